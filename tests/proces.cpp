@@ -1,0 +1,250 @@
+#include "proces.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<char *> wskazniki(std::vector<std::string> &napisy)
+{
+    std::vector<char *> w;
+    for (auto &n : napisy) {
+        w.push_back(n.data());
+    }
+    w.push_back(nullptr);
+    return w;
+}
+
+[[noreturn]] void wykonaj(std::vector<std::string> argv, const std::vector<std::string> &dodatkowe)
+{
+    for (const auto &wpis : dodatkowe) {
+        putenv(const_cast<char *>(wpis.c_str())); // lives until exec, in this child alone
+    }
+    auto a = wskazniki(argv);
+    execvp(a[0], a.data());
+    _exit(127);
+}
+
+// Waits for the child up to the deadline, then kills it; -1 if it had to be killed.
+int poczekaj(pid_t pid, std::chrono::steady_clock::time_point do_kiedy)
+{
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > do_kiedy) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return status;
+}
+
+int pozostalo_ms(std::chrono::steady_clock::time_point do_kiedy)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        do_kiedy - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(0, ms.count()));
+}
+
+} // namespace
+
+std::vector<std::string> polecenie(const std::vector<std::string> &argumenty)
+{
+    std::vector<std::string> argv{CWICZENIA_PROGRAM};
+    argv.insert(argv.end(), argumenty.begin(), argumenty.end());
+    return argv;
+}
+
+bool zakonczyl_z_zerem(int status)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wejscie,
+                    const std::vector<std::string> &srodowisko, std::chrono::milliseconds limit)
+{
+    int do_programu[2];
+    int z_programu[2];
+    if (pipe2(do_programu, O_CLOEXEC) != 0 || pipe2(z_programu, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        dup2(do_programu[0], 0);
+        dup2(z_programu[1], 1);
+        wykonaj(argv, srodowisko);
+    }
+    close(do_programu[0]);
+    close(z_programu[1]);
+    const auto do_kiedy = std::chrono::steady_clock::now() + limit;
+
+    // Feed and drain at once, so that neither side can block the other on a full pipe.
+    Wynik wynik;
+    std::size_t wyslane = 0;
+    int wej = do_programu[1];
+    fcntl(wej, F_SETFL, O_NONBLOCK);
+    if (wejscie.empty()) {
+        close(wej);
+        wej = -1;
+    }
+    bool otwarte = true;
+    while (otwarte && pozostalo_ms(do_kiedy) > 0) {
+        pollfd p[2] = {{z_programu[0], POLLIN, 0}, {wej, POLLOUT, 0}};
+        if (poll(p, wej >= 0 ? 2 : 1, pozostalo_ms(do_kiedy)) < 0 && errno != EINTR) {
+            break;
+        }
+        if ((p[0].revents & (POLLIN | POLLHUP)) != 0) {
+            char bufor[65536];
+            const ssize_t n = read(z_programu[0], bufor, sizeof bufor);
+            if (n > 0) {
+                wynik.wyjscie.append(bufor, static_cast<std::size_t>(n));
+            } else {
+                otwarte = false;
+            }
+        }
+        if (wej >= 0 && (p[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t n = write(wej, wejscie.data() + wyslane, wejscie.size() - wyslane);
+            if (n > 0) {
+                wyslane += static_cast<std::size_t>(n);
+            }
+            if (n < 0 || wyslane == wejscie.size()) {
+                close(wej); // also when the program stopped reading: the rest is not wanted
+                wej = -1;
+            }
+        }
+    }
+    if (wej >= 0) {
+        close(wej);
+    }
+    close(z_programu[0]);
+    wynik.status = poczekaj(pid, do_kiedy);
+    wynik.zdazyl = wynik.status != -1;
+    return wynik;
+}
+
+Terminal::Terminal(const std::string *wejscie_z_potoku)
+{
+    // The kernel's own defaults for a new terminal: line editing, echo, signal keys.
+    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+        throw std::runtime_error("openpty");
+    }
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    int potok[2] = {-1, -1};
+    if (wejscie_z_potoku != nullptr && pipe2(potok, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        dup2(potok[0] >= 0 ? potok[0] : slave_, 0);
+        dup2(slave_, 1);
+        dup2(slave_, 2);
+        wykonaj(polecenie(), {});
+    }
+    if (wejscie_z_potoku != nullptr) {
+        close(potok[0]);
+        // Small enough for the pipe's buffer: written whole before the program reads.
+        const ssize_t n = write(potok[1], wejscie_z_potoku->data(), wejscie_z_potoku->size());
+        close(potok[1]);
+        if (n != static_cast<ssize_t>(wejscie_z_potoku->size())) {
+            throw std::runtime_error("write to pipe");
+        }
+    }
+}
+
+Terminal::~Terminal()
+{
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+    close(slave_);
+}
+
+void Terminal::pisz(const std::string &bajty)
+{
+    if (write(master_, bajty.data(), bajty.size()) != static_cast<ssize_t>(bajty.size())) {
+        throw std::runtime_error("write to terminal");
+    }
+}
+
+bool Terminal::czytaj(std::chrono::milliseconds limit)
+{
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(limit.count())) <= 0 || (p.revents & POLLIN) == 0) {
+        return false;
+    }
+    char bufor[4096];
+    const ssize_t n = read(master_, bufor, sizeof bufor);
+    if (n <= 0) {
+        return false;
+    }
+    ekran_.append(bufor, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool Terminal::czekaj_na(const std::string &koniec, std::chrono::milliseconds limit)
+{
+    const auto do_kiedy = std::chrono::steady_clock::now() + limit;
+    const auto zgadza_sie = [&] {
+        return ekran_.size() >= koniec.size() &&
+               ekran_.compare(ekran_.size() - koniec.size(), koniec.size(), koniec) == 0;
+    };
+    while (!zgadza_sie()) {
+        const int ms = pozostalo_ms(do_kiedy);
+        if (ms == 0) {
+            return false;
+        }
+        czytaj(std::chrono::milliseconds(ms));
+    }
+    return true;
+}
+
+std::string Terminal::w_ciagu(std::chrono::milliseconds czas)
+{
+    const std::size_t bylo = ekran_.size();
+    const auto do_kiedy = std::chrono::steady_clock::now() + czas;
+    while (pozostalo_ms(do_kiedy) > 0) {
+        czytaj(std::chrono::milliseconds(pozostalo_ms(do_kiedy)));
+    }
+    return ekran_.substr(bylo);
+}
+
+int Terminal::koniec(std::chrono::milliseconds limit)
+{
+    const int status = poczekaj(pid_, std::chrono::steady_clock::now() + limit);
+    pid_ = -1;
+    while (czytaj(0ms)) {
+    }
+    return status;
+}
+
+termios Terminal::tryb() const
+{
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+}
+
+bool ten_sam_tryb(const termios &a, const termios &b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}

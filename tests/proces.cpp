@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,6 +153,8 @@ Terminal::Terminal(const std::string *wejscie_z_potoku)
     if (pid_ == 0) {
         setsid();
         ioctl(slave_, TIOCSCTTY, 0);
+        const rlimit bez_zrzutu{0, 0}; // Ctrl+\ is tested: no core files in the build tree
+        setrlimit(RLIMIT_CORE, &bez_zrzutu);
         dup2(potok[0] >= 0 ? potok[0] : slave_, 0);
         dup2(slave_, 1);
         dup2(slave_, 2);

@@ -1,6 +1,7 @@
 // The exercises called in-process, with the standard streams switched to strings.
 
 #include "cwiczenia.h"
+#include "teksty.h"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +11,6 @@
 #include <string>
 
 namespace {
-
-const std::string temperatura = "Wprowadz temperature: ";
-const std::string cisnienie = "Wprowadz cisnienie: ";
-const std::string ile_katow = "Ile katow ma interesujaca Cie figura? (3+): ";
-const std::string bok1 = "Wprowadz dlugosc pierwszego boku: ";
-const std::string bok2 = "Wprowadz dlugosc drugiego boku: ";
-const std::string bok3 = "Wprowadz dlugosc trzeciego boku: ";
-const std::string przekatna1 = "Wprowadz dlugosc pierwszej przekatnej: ";
-const std::string przekatna2 = "Wprowadz dlugosc drugiej przekatnej: ";
-const std::string kat = "Wprowadz wielkosc kata miedzy przekatnymi: ";
-const std::string bok = "Wprowadz dlugosc boku: ";
-const std::string promien = "Wprowadz dlugosc promienia: ";
-const std::string ponownie = "Wprowadz dodatnia wartosc.\n";
-const std::string parzystosc = "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: ";
-const std::string podzielnosc =
-    "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: ";
-const std::string b_prompt = "Wprowadz b: ";
 
 // Switches std::cin and std::cout to strings for one test and back afterwards.
 class Strumienie : public ::testing::Test {
@@ -123,7 +107,7 @@ TEST_P(Czwarte, TellsDivisibilityOverTheWholeRange)
     EXPECT_EQ(uruchom(czwarte, GetParam().wejscie), GetParam().wyjscie);
 }
 
-const std::string obie_ab = podzielnosc + b_prompt;
+const std::string obie_ab = podzielnosc + wprowadz_b;
 const std::string podzielna = obie_ab + "Liczba a jest podzielna przez b.";
 const std::string niepodzielna = obie_ab + "Liczba a nie jest podzielna przez b.";
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // The built program on a pseudo-terminal, the way a user at a terminal meets it.
 
 #include "proces.h"
+#include "teksty.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,8 @@
 
 namespace {
 
-const std::string temperatura = "Wprowadz temperature: ";
-const std::string cisnienie = "Wprowadz cisnienie: ";
-const std::string ile_katow = "Ile katow ma interesujaca Cie figura? (3+): ";
-const std::string parzystosc = "Program sprawdza czy liczba jest parzysta.\r\nWprowadz liczbe: ";
-const std::string wprowadz_a =
-    "Program sprawdza czy liczba a jest podzielna przez b.\r\nWprowadz a: ";
+const std::string parzystosc_na_ekranie = crlf(parzystosc);
+const std::string podzielnosc_na_ekranie = crlf(podzielnosc);
 
 // The terminal is in the pause's mode once echo and line editing are off.
 bool czeka_na_klawisz(const Terminal &t)
@@ -60,9 +57,9 @@ TEST(NaTerminalu, SampleSessionIsShownExactlyAndEachPauseWaitsForAKey)
         {"Wprowadz dodatnia wartosc.\r\nWprowadz dlugosc drugiego boku: ", "4\r"},
         {"Wprowadz dlugosc trzeciego boku: ", "5\r"},
         {"Pole trojkatu o bokach dlugosci 3, 4 i 5 wynosi 6", "\r", true},
-        {"\r\n" + parzystosc, "7\r"},
+        {"\r\n" + parzystosc_na_ekranie, "7\r"},
         {"Liczba jest nieparzysta.", " ", true},
-        {"\r\n" + wprowadz_a, "12\r"},
+        {"\r\n" + podzielnosc_na_ekranie, "12\r"},
         {"Wprowadz b: ", "4\r"},
         {"Liczba a jest podzielna przez b.", "q", true},
     };
@@ -133,7 +130,7 @@ TEST(NaTerminalu, PausesReadTheTerminalEvenWhenInputIsPiped)
     EXPECT_EQ(t.ekran(), temperatura + cisnienie + "OK\r\n" + ile_katow +
                              "Wprowadz dlugosc boku: Wprowadz dlugosc promienia: "
                              "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5\r\n" +
-                             parzystosc + "Liczba jest nieparzysta.\r\n" + wprowadz_a +
+                             parzystosc_na_ekranie + "Liczba jest nieparzysta.\r\n" + podzielnosc_na_ekranie +
                              "Wprowadz b: Liczba a jest podzielna przez b.");
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+// The program's own texts, as the tests expect them byte for byte.
+
+#include <string>
+
+inline const std::string temperatura = "Wprowadz temperature: ";
+inline const std::string cisnienie = "Wprowadz cisnienie: ";
+inline const std::string ile_katow = "Ile katow ma interesujaca Cie figura? (3+): ";
+inline const std::string bok1 = "Wprowadz dlugosc pierwszego boku: ";
+inline const std::string bok2 = "Wprowadz dlugosc drugiego boku: ";
+inline const std::string bok3 = "Wprowadz dlugosc trzeciego boku: ";
+inline const std::string przekatna1 = "Wprowadz dlugosc pierwszej przekatnej: ";
+inline const std::string przekatna2 = "Wprowadz dlugosc drugiej przekatnej: ";
+inline const std::string kat = "Wprowadz wielkosc kata miedzy przekatnymi: ";
+inline const std::string bok = "Wprowadz dlugosc boku: ";
+inline const std::string promien = "Wprowadz dlugosc promienia: ";
+inline const std::string ponownie = "Wprowadz dodatnia wartosc.\n";
+inline const std::string parzystosc =
+    "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: ";
+inline const std::string podzielnosc =
+    "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: ";
+inline const std::string wprowadz_b = "Wprowadz b: ";
+
+// The text as a terminal shows it: every line end becomes CR LF.
+inline std::string crlf(const std::string &tekst)
+{
+    std::string wynik;
+    for (const char c : tekst) {
+        if (c == '\n') {
+            wynik += '\r';
+        }
+        wynik += c;
+    }
+    return wynik;
+}

@@ -60,7 +60,7 @@ TEST_P(BezTerminala, WritesExactlyTheDialogueAndExitsWithZero)
     const Wynik w = bez_terminala(polecenie(GetParam().argumenty), GetParam().wejscie);
     ASSERT_TRUE(w.zdazyl) << "still running at the time limit";
     EXPECT_TRUE(zakonczyl_z_zerem(w.status)) << "status " << w.status;
-    EXPECT_EQ(w.wyjscie, GetParam().wyjscie);
+    EXPECT_EQ(w.wyjscie, na_wyjsciu(GetParam().wyjscie));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +116,7 @@ TEST(BezTerminalaZLokalizacja, PolishLocaleChangesNothing)
         const Wynik w = bez_terminala(polecenie(), wejscie, {zmienna + polska});
         ASSERT_TRUE(w.zdazyl);
         EXPECT_TRUE(zakonczyl_z_zerem(w.status));
-        EXPECT_EQ(w.wyjscie, oczekiwane) << zmienna;
+        EXPECT_EQ(w.wyjscie, na_wyjsciu(oczekiwane)) << zmienna;
     }
 }
 

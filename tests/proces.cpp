@@ -1,4 +1,5 @@
 #include "proces.h"
+#include "teksty.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -64,9 +65,21 @@ int pozostalo_ms(std::chrono::steady_clock::time_point do_kiedy)
 
 std::vector<std::string> polecenie(const std::vector<std::string> &argumenty)
 {
-    std::vector<std::string> argv{CWICZENIA_PROGRAM};
+    std::vector<std::string> argv;
+    const char *program = std::getenv("CWICZENIA_PROGRAM");
+    const char *uruchamiacz = std::getenv("CWICZENIA_URUCHAMIACZ");
+    if (program != nullptr && uruchamiacz != nullptr) {
+        argv.emplace_back(uruchamiacz);
+    }
+    argv.emplace_back(program != nullptr ? program : CWICZENIA_PROGRAM);
     argv.insert(argv.end(), argumenty.begin(), argumenty.end());
     return argv;
+}
+
+std::string na_wyjsciu(const std::string &tekst)
+{
+    const char *konce = std::getenv("CWICZENIA_KONCE_LINII");
+    return konce != nullptr && std::string(konce) == "crlf" ? crlf(tekst) : tekst;
 }
 
 bool zakonczyl_z_zerem(int status)

@@ -18,8 +18,14 @@ struct Wynik {
     bool zdazyl = false; // ended by itself before the time limit
 };
 
-// The command that starts the program, followed by the given arguments.
+// The command that starts the program, followed by the given arguments: the native
+// build, or the program named by CWICZENIA_PROGRAM, started through CWICZENIA_URUCHAMIACZ
+// when that is set too (wine64 for a Windows build).
 std::vector<std::string> polecenie(const std::vector<std::string> &argumenty = {});
+
+// The bytes the program writes for a text: with CWICZENIA_KONCE_LINII=crlf (a Windows
+// console in text mode) every line end is CR LF.
+std::string na_wyjsciu(const std::string &tekst);
 
 // Runs the command in a session of its own (so with no controlling terminal), with the
 // given bytes on standard input and the extra environment entries ("NAME=value").

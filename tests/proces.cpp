@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -66,20 +67,25 @@ int pozostalo_ms(std::chrono::steady_clock::time_point do_kiedy)
 std::vector<std::string> polecenie(const std::vector<std::string> &argumenty)
 {
     std::vector<std::string> argv;
-    const char *program = std::getenv("CWICZENIA_PROGRAM");
-    const char *uruchamiacz = std::getenv("CWICZENIA_URUCHAMIACZ");
-    if (program != nullptr && uruchamiacz != nullptr) {
-        argv.emplace_back(uruchamiacz);
+    if (const char *zadane = std::getenv("CWICZENIA_POLECENIE")) {
+        std::istringstream slowa(zadane);
+        for (std::string slowo; slowa >> slowo;) {
+            argv.push_back(slowo);
+        }
+    } else {
+        argv.emplace_back(CWICZENIA_PROGRAM);
     }
-    argv.emplace_back(program != nullptr ? program : CWICZENIA_PROGRAM);
     argv.insert(argv.end(), argumenty.begin(), argumenty.end());
     return argv;
 }
 
 std::string na_wyjsciu(const std::string &tekst)
 {
-    const char *konce = std::getenv("CWICZENIA_KONCE_LINII");
-    return konce != nullptr && std::string(konce) == "crlf" ? crlf(tekst) : tekst;
+    const std::string program = polecenie().back();
+    const std::string exe = ".exe";
+    const bool windows = program.size() > exe.size() &&
+                         program.compare(program.size() - exe.size(), exe.size(), exe) == 0;
+    return windows ? crlf(tekst) : tekst;
 }
 
 bool zakonczyl_z_zerem(int status)

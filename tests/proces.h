@@ -19,12 +19,12 @@ struct Wynik {
 };
 
 // The command that starts the program, followed by the given arguments: the native
-// build, or the program named by CWICZENIA_PROGRAM, started through CWICZENIA_URUCHAMIACZ
-// when that is set too (wine64 for a Windows build).
+// build, or the command in CWICZENIA_POLECENIE (words split at spaces), such as the
+// Windows build under wine64 or the native one under valgrind.
 std::vector<std::string> polecenie(const std::vector<std::string> &argumenty = {});
 
-// The bytes the program writes for a text: with CWICZENIA_KONCE_LINII=crlf (a Windows
-// console in text mode) every line end is CR LF.
+// The bytes the program writes for a text: a Windows program (a .exe) writes every line
+// end as CR LF, as the console's text mode does.
 std::string na_wyjsciu(const std::string &tekst);
 
 // Runs the command in a session of its own (so with no controlling terminal), with the

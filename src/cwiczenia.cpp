@@ -132,8 +132,8 @@ void drugie()
             return;
         }
         const auto [a, r] = dane;
-        std::cout << "Pole " << n << "-katnej figury o dlugosci boku " << a << " i promieniu "
-                  << r << " wynosi ";
+        std::cout << "Pole " << n << "-katnej figury o dlugosci boku " << a << " i promieniu " << r
+                  << " wynosi ";
         wypisz_pole(static_cast<double>(n) * a * r / 2);
     }
 }

@@ -11,9 +11,9 @@ namespace {
 // console attached to the process there is no key to wait for.
 bool jest_konsola()
 {
-    const HANDLE wejscie = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, 0, nullptr);
+    const HANDLE wejscie =
+        CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (wejscie == INVALID_HANDLE_VALUE) {
         return false;
     }

@@ -39,7 +39,7 @@ protected:
         we_.str(wejscie);
         std::cin.clear();
     }
-    std::string reszta()
+    static std::string reszta()
     {
         std::cin.clear();
         return std::string(std::istreambuf_iterator<char>(std::cin), {});
@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, Pierwsze,
     ::testing::Values(Przypadek{"99 199", obie + "OK"}, Przypadek{"100 0", obie + "Ostrzezenie"},
                       Przypadek{"0 200", obie + "Ostrzezenie"},
-                      Przypadek{"100 200", obie + "Ostrzezenie"},
-                      Przypadek{"-500 -1", obie + "OK"},
+                      Przypadek{"100 200", obie + "Ostrzezenie"}, Przypadek{"-500 -1", obie + "OK"},
                       Przypadek{"2147483647 0", obie + "Ostrzezenie"},
                       Przypadek{"-2147483648 -2147483648", obie + "OK"},
                       // the pressure is still asked for when the temperature decides
@@ -94,8 +93,7 @@ const std::string parzysta = parzystosc + "Liczba jest parzysta.";
 const std::string nieparzysta = parzystosc + "Liczba jest nieparzysta.";
 INSTANTIATE_TEST_SUITE_P(Values, Trzecie,
                          ::testing::Values(Przypadek{"0", parzysta}, Przypadek{"7", nieparzysta},
-                                           Przypadek{"-7", nieparzysta},
-                                           Przypadek{"-4", parzysta},
+                                           Przypadek{"-7", nieparzysta}, Przypadek{"-4", parzysta},
                                            Przypadek{"+12", parzysta},
                                            Przypadek{"2147483647", nieparzysta},
                                            Przypadek{"-2147483648", parzysta}));
@@ -115,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Przypadek{"12 4", podzielna}, Przypadek{"0 5", podzielna},
                       Przypadek{"7 2", niepodzielna}, Przypadek{"-6 3", podzielna},
                       Przypadek{"7 -7", podzielna}, Przypadek{"-7 2", niepodzielna},
-                      Przypadek{"-2147483648 -1", podzielna},
-                      Przypadek{"-2147483648 1", podzielna},
+                      Przypadek{"-2147483648 -1", podzielna}, Przypadek{"-2147483648 1", podzielna},
                       Przypadek{"2147483647 -1", podzielna},
                       Przypadek{"-2147483648 -2147483648", podzielna},
                       Przypadek{"2147483647 -2147483648", niepodzielna},
@@ -179,11 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Przypadek{"6 2 1.5",
                   figura + "Pole 6-katnej figury o dlugosci boku 2 i promieniu 1.5 wynosi 9"},
-        Przypadek{"5 2 1", figura + "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5"},
-        Przypadek{"0 2 1", figura + "Pole 0-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 0"},
+        Przypadek{"5 2 1",
+                  figura + "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5"},
+        Przypadek{"0 2 1",
+                  figura + "Pole 0-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 0"},
         Przypadek{"-3 2 1",
                   figura + "Pole -3-katnej figury o dlugosci boku 2 i promieniu 1 wynosi -3"},
-        Przypadek{"2 2 1", figura + "Pole 2-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 2"},
+        Przypadek{"2 2 1",
+                  figura + "Pole 2-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 2"},
         Przypadek{"2147483647 2 1", figura + "Pole 2147483647-katnej figury o dlugosci boku 2 i "
                                              "promieniu 1 wynosi 2.14748e+09"}));
 
@@ -246,25 +246,19 @@ TEST_P(NieodczytaneWejscie, EndsTheExerciseAtThatRead)
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, NieodczytaneWejscie,
-    ::testing::Values(Niepowodzenie{pierwsze, "", temperatura},
-                      Niepowodzenie{pierwsze, "abc 5", temperatura},
-                      Niepowodzenie{pierwsze, "2147483648 5", temperatura},
-                      Niepowodzenie{pierwsze, "-2147483649 5", temperatura},
-                      Niepowodzenie{pierwsze, "20", obie},
-                      Niepowodzenie{pierwsze, "20 x", obie},
-                      Niepowodzenie{drugie, "", ile_katow},
-                      Niepowodzenie{drugie, "trzy", ile_katow},
-                      Niepowodzenie{drugie, "3 3 4", trojkat},
-                      Niepowodzenie{drugie, "4 1 1 .", czworokat},
-                      Niepowodzenie{drugie, "4 1 1 1e400", czworokat},
-                      // the comma ends 2,5 after the 2; ",5" cannot answer the radius
-                      Niepowodzenie{drugie, "7 2,5", figura},
-                      Niepowodzenie{drugie, "5 0 0 -", ile_katow + bok + ponownie + bok +
-                                                            ponownie + bok},
-                      Niepowodzenie{trzecie, "-", parzystosc},
-                      Niepowodzenie{trzecie, "99999999999", parzystosc},
-                      Niepowodzenie{czwarte, "5", obie_ab},
-                      Niepowodzenie{czwarte, "5 b", obie_ab}));
+    ::testing::Values(
+        Niepowodzenie{pierwsze, "", temperatura}, Niepowodzenie{pierwsze, "abc 5", temperatura},
+        Niepowodzenie{pierwsze, "2147483648 5", temperatura},
+        Niepowodzenie{pierwsze, "-2147483649 5", temperatura}, Niepowodzenie{pierwsze, "20", obie},
+        Niepowodzenie{pierwsze, "20 x", obie}, Niepowodzenie{drugie, "", ile_katow},
+        Niepowodzenie{drugie, "trzy", ile_katow}, Niepowodzenie{drugie, "3 3 4", trojkat},
+        Niepowodzenie{drugie, "4 1 1 .", czworokat},
+        Niepowodzenie{drugie, "4 1 1 1e400", czworokat},
+        // the comma ends 2,5 after the 2; ",5" cannot answer the radius
+        Niepowodzenie{drugie, "7 2,5", figura},
+        Niepowodzenie{drugie, "5 0 0 -", ile_katow + bok + ponownie + bok + ponownie + bok},
+        Niepowodzenie{trzecie, "-", parzystosc}, Niepowodzenie{trzecie, "99999999999", parzystosc},
+        Niepowodzenie{czwarte, "5", obie_ab}, Niepowodzenie{czwarte, "5 b", obie_ab}));
 
 TEST_F(Strumienie, AFailedStreamEndsEveryLaterExerciseAtItsFirstPrompt)
 {
@@ -281,7 +275,8 @@ TEST_F(Strumienie, NumbersOnOneLineAnswerThePromptsInTurn)
     podaj("20 150 3 3 4 5\n7\n");
     pierwsze();
     drugie();
-    EXPECT_EQ(wyjscie(), obie + "OK" + trojkat + "Pole trojkatu o bokach dlugosci 3, 4 i 5 wynosi 6");
+    EXPECT_EQ(wyjscie(),
+              obie + "OK" + trojkat + "Pole trojkatu o bokach dlugosci 3, 4 i 5 wynosi 6");
     EXPECT_EQ(reszta(), "\n7\n");
 }
 

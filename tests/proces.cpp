@@ -2,6 +2,7 @@
 #include "teksty.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +24,7 @@ namespace {
 std::vector<char *> wskazniki(std::vector<std::string> &napisy)
 {
     std::vector<char *> w;
+    w.reserve(napisy.size() + 1);
     for (auto &n : napisy) {
         w.push_back(n.data());
     }
@@ -32,6 +34,7 @@ std::vector<char *> wskazniki(std::vector<std::string> &napisy)
 
 [[noreturn]] void wykonaj(std::vector<std::string> argv, const std::vector<std::string> &dodatkowe)
 {
+    std::signal(SIGPIPE, SIG_DFL); // the tests ignore it; the program must not inherit that
     for (const auto &wpis : dodatkowe) {
         putenv(const_cast<char *>(wpis.c_str())); // lives until exec, in this child alone
     }
@@ -60,6 +63,50 @@ int pozostalo_ms(std::chrono::steady_clock::time_point do_kiedy)
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         do_kiedy - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<long long>(0, ms.count()));
+}
+
+// Feeds the input and drains the output at once, so that neither side can block the
+// other on a full pipe; closes both ends. Returns the output up to its end or the deadline.
+std::string przepompuj(const std::string &wejscie, int wej, int wyj,
+                       std::chrono::steady_clock::time_point do_kiedy)
+{
+    std::string wyjscie;
+    std::size_t wyslane = 0;
+    fcntl(wej, F_SETFL, O_NONBLOCK);
+    const auto zamknij_wejscie = [&wej] {
+        close(wej);
+        wej = -1;
+    };
+    if (wejscie.empty()) {
+        zamknij_wejscie();
+    }
+    for (bool otwarte = true; otwarte && pozostalo_ms(do_kiedy) > 0;) {
+        std::array<pollfd, 2> p{pollfd{wyj, POLLIN, 0}, pollfd{wej, POLLOUT, 0}};
+        if (poll(p.data(), wej >= 0 ? 2 : 1, pozostalo_ms(do_kiedy)) < 0 && errno != EINTR) {
+            break;
+        }
+        if ((p[0].revents & (POLLIN | POLLHUP)) != 0) {
+            std::array<char, 65536> bufor{};
+            const ssize_t n = read(wyj, bufor.data(), bufor.size());
+            otwarte = n > 0;
+            if (otwarte) {
+                wyjscie.append(bufor.data(), static_cast<std::size_t>(n));
+            }
+        }
+        if (wej >= 0 && (p[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t n = write(wej, wejscie.data() + wyslane, wejscie.size() - wyslane);
+            wyslane += n > 0 ? static_cast<std::size_t>(n) : 0;
+            // Also when the program has stopped reading: the rest is not wanted.
+            if ((n < 0 && errno != EAGAIN) || wyslane == wejscie.size()) {
+                zamknij_wejscie();
+            }
+        }
+    }
+    if (wej >= 0) {
+        close(wej);
+    }
+    close(wyj);
+    return wyjscie;
 }
 
 } // namespace
@@ -110,47 +157,12 @@ Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wej
     }
     close(do_programu[0]);
     close(z_programu[1]);
+    // A program that stops reading early must not kill the test with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     const auto do_kiedy = std::chrono::steady_clock::now() + limit;
 
-    // Feed and drain at once, so that neither side can block the other on a full pipe.
     Wynik wynik;
-    std::size_t wyslane = 0;
-    int wej = do_programu[1];
-    fcntl(wej, F_SETFL, O_NONBLOCK);
-    if (wejscie.empty()) {
-        close(wej);
-        wej = -1;
-    }
-    bool otwarte = true;
-    while (otwarte && pozostalo_ms(do_kiedy) > 0) {
-        pollfd p[2] = {{z_programu[0], POLLIN, 0}, {wej, POLLOUT, 0}};
-        if (poll(p, wej >= 0 ? 2 : 1, pozostalo_ms(do_kiedy)) < 0 && errno != EINTR) {
-            break;
-        }
-        if ((p[0].revents & (POLLIN | POLLHUP)) != 0) {
-            char bufor[65536];
-            const ssize_t n = read(z_programu[0], bufor, sizeof bufor);
-            if (n > 0) {
-                wynik.wyjscie.append(bufor, static_cast<std::size_t>(n));
-            } else {
-                otwarte = false;
-            }
-        }
-        if (wej >= 0 && (p[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const ssize_t n = write(wej, wejscie.data() + wyslane, wejscie.size() - wyslane);
-            if (n > 0) {
-                wyslane += static_cast<std::size_t>(n);
-            }
-            if (n < 0 || wyslane == wejscie.size()) {
-                close(wej); // also when the program stopped reading: the rest is not wanted
-                wej = -1;
-            }
-        }
-    }
-    if (wej >= 0) {
-        close(wej);
-    }
-    close(z_programu[0]);
+    wynik.wyjscie = przepompuj(wejscie, do_programu[1], z_programu[0], do_kiedy);
     wynik.status = poczekaj(pid, do_kiedy);
     wynik.zdazyl = wynik.status != -1;
     return wynik;
@@ -200,7 +212,7 @@ Terminal::~Terminal()
     close(slave_);
 }
 
-void Terminal::pisz(const std::string &bajty)
+void Terminal::pisz(const std::string &bajty) const
 {
     if (write(master_, bajty.data(), bajty.size()) != static_cast<ssize_t>(bajty.size())) {
         throw std::runtime_error("write to terminal");

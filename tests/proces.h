@@ -44,7 +44,7 @@ public:
     Terminal(const Terminal &) = delete;
     Terminal &operator=(const Terminal &) = delete;
 
-    void pisz(const std::string &bajty);
+    void pisz(const std::string &bajty) const;
     // Reads until the whole screen output so far ends with `koniec`; false on time-out.
     bool czekaj_na(const std::string &koniec, std::chrono::milliseconds limit = 5s);
     // Whatever the program writes within the given time (empty when it is waiting).

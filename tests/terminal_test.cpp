@@ -38,31 +38,17 @@ void czeka_po(Terminal &t, const std::string &tekst)
     EXPECT_EQ(t.w_ciagu(300ms), "");
 }
 
-TEST(NaTerminalu, SampleSessionIsShownExactlyAndEachPauseWaitsForAKey)
+// One step of a session at the terminal.
+struct Krok {
+    std::string napis;  // what the program writes next
+    std::string wpisz;  // then typed; Enter is a carriage return, as a terminal sends it
+    bool pauza = false; // typed at a pause, so not echoed
+};
+
+// Goes through the steps, checking that each text is all that is on screen so far and
+// that each pause waits.
+void przejdz(Terminal &t, const std::vector<Krok> &kroki)
 {
-    Terminal t;
-    const termios przed = t.tryb();
-    struct Krok {
-        std::string napis;  // what the program writes next
-        std::string wpisz;  // then typed; Enter is a carriage return, as a terminal sends it
-        bool pauza = false; // typed at a pause, so not echoed
-    };
-    const std::vector<Krok> kroki = {
-        {temperatura, "20\r"},
-        {cisnienie, "150\r"},
-        {"OK", "k", true},
-        {"\r\n" + ile_katow, "3\r"},
-        {"Wprowadz dlugosc pierwszego boku: ", "3\r"},
-        {"Wprowadz dlugosc drugiego boku: ", "0\r"},
-        {"Wprowadz dodatnia wartosc.\r\nWprowadz dlugosc drugiego boku: ", "4\r"},
-        {"Wprowadz dlugosc trzeciego boku: ", "5\r"},
-        {"Pole trojkatu o bokach dlugosci 3, 4 i 5 wynosi 6", "\r", true},
-        {"\r\n" + parzystosc_na_ekranie, "7\r"},
-        {"Liczba jest nieparzysta.", " ", true},
-        {"\r\n" + podzielnosc_na_ekranie, "12\r"},
-        {"Wprowadz b: ", "4\r"},
-        {"Liczba a jest podzielna przez b.", "q", true},
-    };
     std::string ekran;
     for (const auto &krok : kroki) {
         ekran += krok.napis;
@@ -76,6 +62,29 @@ TEST(NaTerminalu, SampleSessionIsShownExactlyAndEachPauseWaitsForAKey)
             ekran += krok.wpisz.substr(0, krok.wpisz.size() - 1) + "\r\n";
         }
     }
+}
+
+TEST(NaTerminalu, SampleSessionIsShownExactlyAndEachPauseWaitsForAKey)
+{
+    Terminal t;
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(
+        przejdz(t, {
+                       {temperatura, "20\r"},
+                       {cisnienie, "150\r"},
+                       {"OK", "k", true},
+                       {"\r\n" + ile_katow, "3\r"},
+                       {"Wprowadz dlugosc pierwszego boku: ", "3\r"},
+                       {"Wprowadz dlugosc drugiego boku: ", "0\r"},
+                       {"Wprowadz dodatnia wartosc.\r\nWprowadz dlugosc drugiego boku: ", "4\r"},
+                       {"Wprowadz dlugosc trzeciego boku: ", "5\r"},
+                       {"Pole trojkatu o bokach dlugosci 3, 4 i 5 wynosi 6", "\r", true},
+                       {"\r\n" + parzystosc_na_ekranie, "7\r"},
+                       {"Liczba jest nieparzysta.", " ", true},
+                       {"\r\n" + podzielnosc_na_ekranie, "12\r"},
+                       {"Wprowadz b: ", "4\r"},
+                       {"Liczba a jest podzielna przez b.", "q", true},
+                   }));
     EXPECT_TRUE(zakonczyl_z_zerem(t.koniec()));
     // The console echoes what is typed at the prompts, never the keys of the pauses.
     EXPECT_EQ(t.ekran(), "Wprowadz temperature: 20\r\n"
@@ -130,7 +139,8 @@ TEST(NaTerminalu, PausesReadTheTerminalEvenWhenInputIsPiped)
     EXPECT_EQ(t.ekran(), temperatura + cisnienie + "OK\r\n" + ile_katow +
                              "Wprowadz dlugosc boku: Wprowadz dlugosc promienia: "
                              "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5\r\n" +
-                             parzystosc_na_ekranie + "Liczba jest nieparzysta.\r\n" + podzielnosc_na_ekranie +
+                             parzystosc_na_ekranie + "Liczba jest nieparzysta.\r\n" +
+                             podzielnosc_na_ekranie +
                              "Wprowadz b: Liczba a jest podzielna przez b.");
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
@@ -163,15 +173,16 @@ TEST_P(JedenKlawisz, EndsExactlyOnePause)
                             "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, JedenKlawisz,
-    ::testing::Values(Klawisz{"Letter", "x"}, Klawisz{"Enter", "\r"}, Klawisz{"CtrlD", "\x04"},
-                      Klawisz{"Escape", "\x1b"}, Klawisz{"AltX", "\x1bx"},
-                      Klawisz{"ArrowUp", "\x1b[A"}, Klawisz{"CtrlArrowLeft", "\x1b[1;5D"},
-                      Klawisz{"F1", "\x1bOP"}, Klawisz{"F5", "\x1b[15~"},
-                      Klawisz{"LinuxConsoleF1", "\x1b[[A"}, Klawisz{"PolishA", "\xc4\x85"},
-                      Klawisz{"Euro", "\xe2\x82\xac"}),
-    [](const auto &info) { return std::string(info.param.nazwa); });
+INSTANTIATE_TEST_SUITE_P(Keys, JedenKlawisz,
+                         ::testing::Values(Klawisz{"Letter", "x"}, Klawisz{"Enter", "\r"},
+                                           Klawisz{"CtrlD", "\x04"}, Klawisz{"Escape", "\x1b"},
+                                           Klawisz{"AltX", "\x1bx"}, Klawisz{"ArrowUp", "\x1b[A"},
+                                           Klawisz{"CtrlArrowLeft", "\x1b[1;5D"},
+                                           Klawisz{"F1", "\x1bOP"}, Klawisz{"F5", "\x1b[15~"},
+                                           Klawisz{"LinuxConsoleF1", "\x1b[[A"},
+                                           Klawisz{"PolishA", "\xc4\x85"},
+                                           Klawisz{"Euro", "\xe2\x82\xac"}),
+                         [](const auto &info) { return std::string(info.param.nazwa); });
 
 // A pause cut short by a signal puts the terminal's mode back before the signal takes
 // its default effect, so the caller still learns which signal ended the program.

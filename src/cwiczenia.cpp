@@ -40,19 +40,23 @@ void wypisz_pole(double pole)
 }
 
 // Heron's formula in its stable arrangement: the textbook form cancels every digit
-// of a thin triangle (1e10, 1e10, 1e-6 would come out 0 instead of 5000).
+// of a thin triangle (1e10, 1e10, 1e-6 would come out 0 instead of 5000). The root is
+// taken of each factor, so that their product cannot overflow or underflow on the way
+// to an area that itself fits in a double.
 double pole_trojkata(double a, double b, double c)
 {
     std::array<double, 3> boki{a, b, c};
     std::sort(boki.begin(), boki.end(), std::greater<>());
     const auto [x, y, z] = boki;
     // Only z - (x - y) can be negative: the sides cannot form a triangle, the root is NaN.
-    return 0.25 * std::sqrt((x + (y + z)) * (z - (x - y)) * (z + (x - y)) * (x + (y - z)));
+    return 0.25 * std::sqrt(x + (y + z)) * std::sqrt(z - (x - y)) * std::sqrt(z + (x - y)) *
+           std::sqrt(x + (y - z));
 }
 
 // The angle is in degrees. An angle and its supplement give the same quadrilateral,
 // so reduce it to [0, 90] first: the sine stays exact at multiples of 90 and the area
-// is never negative.
+// is never negative. Half the second diagonal takes the sine before the first diagonal
+// comes in, so that a zero sine gives 0 even when d1 * d2 alone would overflow.
 double pole_czworokata(double d1, double d2, double kat)
 {
     constexpr double pi = 3.14159265358979323846;
@@ -60,7 +64,7 @@ double pole_czworokata(double d1, double d2, double kat)
     if (zredukowany > 90.0) {
         zredukowany = 180.0 - zredukowany;
     }
-    return d1 * d2 / 2 * std::sin(zredukowany * pi / 180.0);
+    return d1 * (d2 / 2 * std::sin(zredukowany * pi / 180.0));
 }
 
 } // namespace

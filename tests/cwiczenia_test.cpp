@@ -145,6 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
         Przypadek{"3 1e10 1e10 1e-6",
                   trojkat + "Pole trojkatu o bokach dlugosci 1e+10, 1e+10 i 1e-06 wynosi 5000"},
         Przypadek{"3 3.0 4.00 5e0", trojkat + "Pole trojkatu o bokach dlugosci 3, 4 i 5 wynosi 6"},
+        // no overflow or underflow on the way to an area that fits
+        Przypadek{"3 1e154 1e154 1e154",
+                  trojkat + "Pole trojkatu o bokach dlugosci 1e+154, 1e+154 i 1e+154 wynosi "
+                            "4.33013e+307"},
+        Przypadek{"3 1e-100 1e-100 1e-100",
+                  trojkat + "Pole trojkatu o bokach dlugosci 1e-100, 1e-100 i 1e-100 wynosi "
+                            "4.33013e-201"},
+        Przypadek{"3 1e-100 1e-100 3e-100",
+                  trojkat + "Pole trojkatu o bokach dlugosci 1e-100, 1e-100 i 3e-100 wynosi nan"},
+        Przypadek{"3 1e300 1e300 1e-300",
+                  trojkat + "Pole trojkatu o bokach dlugosci 1e+300, 1e+300 i 1e-300 wynosi 0.5"},
         // the count stops at the point; .5 answers the first side
         Przypadek{"3.5 .5 0.5",
                   trojkat + "Pole trojkatu o bokach dlugosci 0.5, 0.5 i 0.5 wynosi 0.108253"}));
@@ -169,7 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
         Przypadek{"4 2 3 400", czworokat + "Pole czworokatu o przekatnych 2 i 3 oraz kacia miedzy "
                                            "przekatnymi 400 wynosi 1.92836"},
         Przypadek{"4 2 3 140", czworokat + "Pole czworokatu o przekatnych 2 i 3 oraz kacia miedzy "
-                                           "przekatnymi 140 wynosi 1.92836"}));
+                                           "przekatnymi 140 wynosi 1.92836"},
+        // d1 * d2 overflows, the area does not; a zero sine is 0 whatever the diagonals
+        Przypadek{"4 1e200 1e200 1e-200", czworokat + "Pole czworokatu o przekatnych 1e+200 i "
+                                                      "1e+200 oraz kacia miedzy przekatnymi "
+                                                      "1e-200 wynosi 8.72665e+197"},
+        Przypadek{"4 1e200 1e200 180", czworokat + "Pole czworokatu o przekatnych 1e+200 i 1e+200 "
+                                                   "oraz kacia miedzy przekatnymi 180 wynosi 0"}));
 
 INSTANTIATE_TEST_SUITE_P(
     EqualSided, Drugie,

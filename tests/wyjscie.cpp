@@ -1,0 +1,226 @@
+#include "wyjscie.h"
+
+#include "teksty.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <sstream>
+
+namespace {
+
+// Reads one run's output from the front. Every exercise either ends with its result text
+// or stops at a failed read, writing nothing more; the input then stays failed, so each
+// later exercise writes its first prompt and nothing else.
+class Czytnik {
+public:
+    explicit Czytnik(std::string_view tekst) : tekst_(tekst) {}
+
+    std::string sprawdz()
+    {
+        const bool ok = pierwsze() && musi("\n") && drugie() && musi("\n") && trzecie() &&
+                        musi("\n") && czwarte() && koniec();
+        return ok ? std::string() : blad_;
+    }
+
+private:
+    bool zle(const std::string &co)
+    {
+        blad_ = "at byte " + std::to_string(poz_) + ": " + co + ", not \"" +
+                std::string(tekst_.substr(poz_, 80)) + "\"";
+        return false;
+    }
+    bool jest(std::string_view s) const { return tekst_.substr(poz_, s.size()) == s; }
+    bool czy(std::string_view s)
+    {
+        if (!jest(s)) {
+            return false;
+        }
+        poz_ += s.size();
+        return true;
+    }
+    bool musi(std::string_view s) { return czy(s) || zle("expected \"" + std::string(s) + "\""); }
+    bool koniec() { return poz_ == tekst_.size() || zle("expected the end"); }
+
+    // A read failed: nothing more of this exercise may follow.
+    bool przerwane()
+    {
+        przerwane_ = true;
+        return true;
+    }
+
+    // One of the result texts, or none when the read before it failed.
+    bool wynik(std::initializer_list<std::string_view> mozliwe)
+    {
+        for (const auto s : mozliwe) {
+            if (czy(s)) {
+                return true;
+            }
+        }
+        return przerwane();
+    }
+
+    bool pierwsze()
+    {
+        if (!musi(temperatura)) {
+            return false;
+        }
+        if (przerwane_ || !czy(cisnienie)) {
+            return przerwane();
+        }
+        return wynik({"Ostrzezenie", "OK"});
+    }
+
+    bool trzecie()
+    {
+        if (!musi(parzystosc)) {
+            return false;
+        }
+        if (przerwane_) {
+            return true;
+        }
+        return wynik({"Liczba jest nieparzysta.", "Liczba jest parzysta."});
+    }
+
+    bool czwarte()
+    {
+        if (!musi(podzielnosc)) {
+            return false;
+        }
+        if (przerwane_ || !czy(wprowadz_b)) {
+            return przerwane();
+        }
+        return wynik({"Liczba a nie jest podzielna przez b.", "Liczba a jest podzielna przez b."});
+    }
+
+    bool drugie()
+    {
+        if (!musi(ile_katow)) {
+            return false;
+        }
+        if (przerwane_) {
+            return true;
+        }
+        if (jest(bok1)) {
+            return figura({bok1, bok2, bok3}, "Pole trojkatu o bokach dlugosci ", [this] {
+                return wpisana() && musi(", ") && wpisana() && musi(" i ") && wpisana() &&
+                       musi(" wynosi ") && pole(Pole::moze_nan);
+            });
+        }
+        if (jest(przekatna1)) {
+            return figura({przekatna1, przekatna2, kat}, "Pole czworokatu o przekatnych ", [this] {
+                return wpisana() && musi(" i ") && wpisana() &&
+                       musi(" oraz kacia miedzy przekatnymi ") && wpisana() && musi(" wynosi ") &&
+                       pole(Pole::zwykle);
+            });
+        }
+        if (jest(bok)) {
+            return figura({bok, promien}, "Pole ", [this] {
+                return calkowita() && musi("-katnej figury o dlugosci boku ") && wpisana() &&
+                       musi(" i promieniu ") && wpisana() && musi(" wynosi ") &&
+                       pole(Pole::moze_ujemne);
+            });
+        }
+        return przerwane(); // the count could not be read
+    }
+
+    // The prompts of dodatnia in order, each repeated after a refusal, then the result.
+    template <typename Reszta>
+    bool figura(std::initializer_list<std::string_view> zachety, std::string_view poczatek,
+                Reszta reszta)
+    {
+        for (const auto z : zachety) {
+            if (!czy(z)) {
+                return przerwane();
+            }
+            while (czy(ponownie)) {
+                if (!musi(z)) {
+                    return false;
+                }
+            }
+        }
+        if (!czy(poczatek)) {
+            return przerwane();
+        }
+        return reszta();
+    }
+
+    std::string slowo(std::string_view znaki)
+    {
+        const std::size_t start = poz_;
+        while (poz_ < tekst_.size() && znaki.find(tekst_[poz_]) != std::string_view::npos) {
+            ++poz_;
+        }
+        return std::string(tekst_.substr(start, poz_ - start));
+    }
+
+    bool calkowita()
+    {
+        const std::size_t start = poz_;
+        const std::string znak = czy("-") ? "-" : "";
+        const std::string cyfry = slowo("0123456789");
+        errno = 0;
+        const long long wartosc = std::strtoll((znak + cyfry).c_str(), nullptr, 10);
+        const bool ok = !cyfry.empty() && (cyfry.size() == 1 || cyfry[0] != '0') &&
+                        (znak.empty() || cyfry != "0") && errno == 0 && wartosc >= -2147483648LL &&
+                        wartosc <= 2147483647LL;
+        if (!ok) {
+            poz_ = start;
+            return zle("expected a 32-bit whole number");
+        }
+        return true;
+    }
+
+    // A real in the form the program writes: written back, it gives the same text.
+    bool rzeczywista(double &wartosc)
+    {
+        const std::size_t start = poz_;
+        std::string liczba = czy("-") ? "-" : "";
+        liczba += slowo("0123456789.");
+        if (czy("e")) {
+            liczba += "e" + slowo("+-0123456789");
+        }
+        wartosc = std::strtod(liczba.c_str(), nullptr);
+        std::ostringstream zapis;
+        zapis << wartosc;
+        if (zapis.str() != liczba) {
+            poz_ = start;
+            return zle("expected a real as the program writes it");
+        }
+        return true;
+    }
+
+    // Values typed by the user are positive and finite.
+    bool wpisana()
+    {
+        double wartosc = 0;
+        return rzeczywista(wartosc) && (wartosc > 0 || zle("expected a positive value"));
+    }
+
+    // Only an impossible triangle has no area, and only a count below zero gives a
+    // negative one; any area may overflow.
+    enum class Pole { zwykle, moze_nan, moze_ujemne };
+    bool pole(Pole rodzaj)
+    {
+        if (czy("inf") || (rodzaj == Pole::moze_nan && czy("nan")) ||
+            (rodzaj == Pole::moze_ujemne && czy("-inf"))) {
+            return true;
+        }
+        double wartosc = 0;
+        return rzeczywista(wartosc) &&
+               (!std::signbit(wartosc) || rodzaj == Pole::moze_ujemne || zle("a negative area"));
+    }
+
+    std::string_view tekst_;
+    std::size_t poz_ = 0;
+    bool przerwane_ = false;
+    std::string blad_;
+};
+
+} // namespace
+
+std::string sprawdz_wyjscie(std::string_view wyjscie)
+{
+    return Czytnik(wyjscie).sprawdz();
+}

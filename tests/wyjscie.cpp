@@ -1,11 +1,13 @@
 #include "wyjscie.h"
 
+#include "cwiczenia.h"
 #include "teksty.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -223,4 +225,24 @@ private:
 std::string sprawdz_wyjscie(std::string_view wyjscie)
 {
     return Czytnik(wyjscie).sprawdz();
+}
+
+std::string przebieg(std::string_view wejscie)
+{
+    std::istringstream we{std::string(wejscie)};
+    std::ostringstream wy;
+    std::streambuf *const stare_we = std::cin.rdbuf(we.rdbuf());
+    std::streambuf *const stare_wy = std::cout.rdbuf(wy.rdbuf());
+    std::cin.clear();
+    pierwsze();
+    std::cout << '\n';
+    drugie();
+    std::cout << '\n';
+    trzecie();
+    std::cout << '\n';
+    czwarte();
+    std::cin.rdbuf(stare_we);
+    std::cout.rdbuf(stare_wy);
+    std::cin.clear();
+    return wy.str();
 }

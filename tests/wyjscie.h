@@ -8,3 +8,8 @@
 
 // Empty when the output is a possible run; otherwise where and why it is not.
 std::string sprawdz_wyjscie(std::string_view wyjscie);
+
+// Runs the four exercises in-process on the given input, with the standard streams
+// switched to strings and the driver's line ends between them, as the program runs
+// with no terminal; returns what they wrote.
+std::string przebieg(std::string_view wejscie);

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Measures cwiczenia against its floors, side by side in one run, and prints ratios:
+#  1. start-up and the whole sample session against a C++ program that writes one line
+#     through std::cout: instructions (callgrind), peak resident memory, wall time;
+#  2. 1,000,000 refused answers to one prompt of the figure exercise, then a positive
+#     one, through a pipe with no terminal, against the same I/O in plain C: wall time,
+#     growth from 100,000 answers, peak memory.
+# Needs hyperfine, valgrind, GNU time (/usr/bin/time), python3, cmake and a compiler.
+# With --write, also writes the figures to bench/RESULTS.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+for tool in hyperfine valgrind /usr/bin/time python3 cmake cc c++; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+
+cmake --preset program >/dev/null
+cmake --build --preset program >/dev/null
+prog=$PWD/build/program/cwiczenia
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The same optimisation as the program's build (RelWithDebInfo).
+c++ -O2 -g -DNDEBUG -std=c++17 -o "$work/podloga" bench/podloga.cpp
+cc -O2 -g -DNDEBUG -o "$work/petla" bench/petla.c
+
+# No terminal, as in a script: the pauses return at once.
+printf '20\n150\n3\n3\n0\n4\n5\n7\n12\n4\n' >"$work/sesja"
+odmowy() { # N refused answers to the side prompt, then the rest of the run
+  { printf '99 199\n7\n'; head -n "$1" < <(yes 0); printf '1\n1\n7\n12 4\n'; } >"$work/prog$1"
+  { head -n "$1" < <(yes 0); printf '1\n'; } >"$work/c$1"
+}
+odmowy 100000
+odmowy 1000000
+
+instrukcje() { # instructions executed by the command, all its code and libraries included
+  setsid -w valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+pamiec() { # median peak resident set, in KiB, of 5 runs of: command < file
+  local wejscie=$1
+  shift
+  for _ in 1 2 3 4 5; do
+    setsid -w /usr/bin/time -f %M "$@" <"$wejscie" 2>&1 >/dev/null | tail -n 1
+  done | sort -n | sed -n 3p
+}
+czas() { # median wall time in seconds: hyperfine over `cat file | command`
+  local wejscie=$1 runs=$2
+  shift 2
+  hyperfine --style none --warmup 2 --runs "$runs" --export-json "$work/h.json" \
+    "cat $wejscie | setsid -w $* >/dev/null" >/dev/null 2>&1
+  python3 -c 'import json,sys; print("%.6f" % json.load(open(sys.argv[1]))["results"][0]["median"])' "$work/h.json"
+}
+iloraz() { python3 -c "import sys; print('%.3f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
+
+ir_prog=$(instrukcje "$prog" <"$work/sesja")
+ir_floor=$(instrukcje "$work/podloga" </dev/null)
+rss_prog=$(pamiec "$work/sesja" "$prog")
+rss_floor=$(pamiec /dev/null "$work/podloga")
+t_prog=$(czas "$work/sesja" 30 "$prog")
+t_floor=$(czas /dev/null 30 "$work/podloga")
+
+t1m_prog=$(czas "$work/prog1000000" 10 "$prog")
+t1m_c=$(czas "$work/c1000000" 10 "$work/petla")
+t100k_prog=$(czas "$work/prog100000" 10 "$prog")
+rss1m=$(pamiec "$work/prog1000000" "$prog")
+rss100k=$(pamiec "$work/prog100000" "$prog")
+
+raport=$(cat <<RAPORT
+# Benchmark results
+
+Measured by \`bench/run.sh\` on $(date -u +%Y-%m-%d), on $(nproc) cores of
+$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(uname -sr),
+$(c++ --version | head -n 1). Medians; instructions from callgrind. Wall
+times go through \`cat FILE | setsid -w COMMAND\` (no terminal), so at the session's scale
+they mostly measure process start-up; instructions are the measure there. The loop's
+growth is below 10 because start-up is a fixed part of the 100,000-answer run.
+
+## 1. Start-up and the sample session, against a one-line std::cout program
+
+| measure | cwiczenia | floor | ratio | target |
+|---|---|---|---|---|
+| instructions | $ir_prog | $ir_floor | $(iloraz "$ir_prog" "$ir_floor") | at most 1.05 |
+| peak resident memory (KiB) | $rss_prog | $rss_floor | $(iloraz "$rss_prog" "$rss_floor") | at most 1.1 |
+| wall time (s) | $t_prog | $t_floor | $(iloraz "$t_prog" "$t_floor") | |
+
+## 2. Re-prompt loop through a pipe, no terminal
+
+| measure | value | ratio | target |
+|---|---|---|---|
+| 1,000,000 refusals, cwiczenia (s) | $t1m_prog | $(iloraz "$t1m_prog" "$t1m_c") against plain C | at most 1.2 |
+| 1,000,000 refusals, plain C (s) | $t1m_c | | |
+| 100,000 refusals, cwiczenia (s) | $t100k_prog | $(iloraz "$t1m_prog" "$t100k_prog") growth to 1,000,000 | about 10 |
+| peak resident memory, 1,000,000 / 100,000 (KiB) | $rss1m / $rss100k | $(iloraz "$rss1m" "$rss100k") | within 1.05 |
+RAPORT
+)
+echo "$raport"
+if [[ ${1-} == --write ]]; then
+  echo "$raport" >bench/RESULTS.md
+fi

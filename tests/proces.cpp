@@ -109,6 +109,54 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
     return wyjscie;
 }
 
+// A minimal job-control shell: runs the program as a job in a process group of its own
+// in the foreground, reports each stop on `raport`, and on a byte from `sterowanie`
+// continues it in the foreground, as `fg` does. Ends the way the job ended.
+[[noreturn]] void jak_powloka(int slave, int raport, int sterowanie)
+{
+    std::signal(SIGTTOU, SIG_IGN); // a shell hands the terminal over from the background
+    int start[2];
+    if (pipe2(start, O_CLOEXEC) != 0) {
+        _exit(127);
+    }
+    const pid_t zadanie = fork();
+    if (zadanie == 0) {
+        setpgid(0, 0);
+        char c = 0;
+        if (read(start[0], &c, 1) != 1) { // until the job is in the foreground
+            _exit(127);
+        }
+        std::signal(SIGTTOU, SIG_DFL);
+        wykonaj(polecenie(), {});
+    }
+    setpgid(zadanie, zadanie);
+    tcsetpgrp(slave, zadanie);
+    if (write(start[1], "g", 1) != 1) {
+        _exit(127);
+    }
+    for (;;) {
+        int status = 0;
+        if (waitpid(zadanie, &status, WUNTRACED) < 0) {
+            _exit(127);
+        }
+        if (WIFSTOPPED(status)) {
+            char c = 0;
+            if (write(raport, "z", 1) != 1 || read(sterowanie, &c, 1) != 1) {
+                kill(zadanie, SIGKILL);
+                _exit(127);
+            }
+            tcsetpgrp(slave, zadanie);
+            kill(zadanie, SIGCONT);
+            continue;
+        }
+        if (WIFSIGNALED(status)) {
+            std::signal(WTERMSIG(status), SIG_DFL);
+            raise(WTERMSIG(status));
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+    }
+}
+
 } // namespace
 
 std::vector<std::string> polecenie(const std::vector<std::string> &argumenty)
@@ -168,7 +216,7 @@ Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wej
     return wynik;
 }
 
-Terminal::Terminal(const std::string *wejscie_z_potoku)
+Terminal::Terminal(const std::string *wejscie_z_potoku, bool jako_zadanie)
 {
     // The kernel's own defaults for a new terminal: line editing, echo, signal keys.
     if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
@@ -180,6 +228,11 @@ Terminal::Terminal(const std::string *wejscie_z_potoku)
     if (wejscie_z_potoku != nullptr && pipe2(potok, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe");
     }
+    int raport[2] = {-1, -1};
+    int sterowanie[2] = {-1, -1};
+    if (jako_zadanie && (pipe2(raport, O_CLOEXEC) != 0 || pipe2(sterowanie, O_CLOEXEC) != 0)) {
+        throw std::runtime_error("pipe");
+    }
     pid_ = fork();
     if (pid_ == 0) {
         setsid();
@@ -189,7 +242,16 @@ Terminal::Terminal(const std::string *wejscie_z_potoku)
         dup2(potok[0] >= 0 ? potok[0] : slave_, 0);
         dup2(slave_, 1);
         dup2(slave_, 2);
+        if (jako_zadanie) {
+            jak_powloka(slave_, raport[1], sterowanie[0]);
+        }
         wykonaj(polecenie(), {});
+    }
+    if (jako_zadanie) {
+        close(raport[1]);
+        close(sterowanie[0]);
+        raport_ = raport[0];
+        sterowanie_ = sterowanie[1];
     }
     if (wejscie_z_potoku != nullptr) {
         close(potok[0]);
@@ -210,6 +272,24 @@ Terminal::~Terminal()
     }
     close(master_);
     close(slave_);
+    if (raport_ >= 0) {
+        close(raport_);
+        close(sterowanie_);
+    }
+}
+
+bool Terminal::wstrzymany(std::chrono::milliseconds limit) const
+{
+    pollfd p{raport_, POLLIN, 0};
+    char c = 0;
+    return poll(&p, 1, static_cast<int>(limit.count())) > 0 && read(raport_, &c, 1) == 1;
+}
+
+void Terminal::wznow() const
+{
+    if (write(sterowanie_, "c", 1) != 1) {
+        throw std::runtime_error("write to the shell");
+    }
 }
 
 void Terminal::pisz(const std::string &bajty) const

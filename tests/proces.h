@@ -39,7 +39,9 @@ bool zakonczyl_z_zerem(int status);
 class Terminal {
 public:
     // With `wejscie_z_potoku`, standard input is a pipe holding those bytes instead.
-    explicit Terminal(const std::string *wejscie_z_potoku = nullptr);
+    // With `jako_zadanie`, the program runs as a job under a small job-control shell,
+    // so that it can be stopped with Ctrl+Z and continued.
+    explicit Terminal(const std::string *wejscie_z_potoku = nullptr, bool jako_zadanie = false);
     ~Terminal();
     Terminal(const Terminal &) = delete;
     Terminal &operator=(const Terminal &) = delete;
@@ -52,6 +54,11 @@ public:
     // Waits for the program to end and returns its waitpid status, or -1 on time-out.
     int koniec(std::chrono::milliseconds limit = 5s);
 
+    // As a job: whether it stopped within the time limit; then continues it in the
+    // foreground.
+    bool wstrzymany(std::chrono::milliseconds limit = 5s) const;
+    void wznow() const;
+
     const std::string &ekran() const { return ekran_; }
     termios tryb() const;
     pid_t pid() const { return pid_; }
@@ -62,6 +69,8 @@ private:
     int master_ = -1;
     int slave_ = -1; // kept open so the terminal's modes can be read after the program ends
     pid_t pid_ = -1;
+    int raport_ = -1;     // as a job: the shell reports a stop here
+    int sterowanie_ = -1; // and continues the job on a byte written here
     std::string ekran_;
 };
 

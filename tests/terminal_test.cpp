@@ -145,6 +145,29 @@ TEST(NaTerminalu, PausesReadTheTerminalEvenWhenInputIsPiped)
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 
+// Ctrl+Z at a pause gives the shell back its own terminal mode while the program is
+// stopped, and the pause takes up its mode again when the program is continued.
+TEST(NaTerminalu, StoppedDuringAPauseTheTerminalIsTheShells)
+{
+    Terminal t(nullptr, true);
+    const termios przed = t.tryb();
+    ASSERT_TRUE(t.czekaj_na(temperatura));
+    t.pisz("20 150\r");
+    czeka_po(t, "OK");
+    t.pisz("\x1a");
+    ASSERT_TRUE(t.wstrzymany());
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    t.wznow();
+    czeka_po(t, "OK");
+    t.pisz("x");
+    ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow));
+    t.pisz("5 2 1\r");
+    czeka_po(t, "wynosi 5");
+    EXPECT_EQ(t.ekran(), temperatura + "20 150\r\n" + cisnienie + "OK\r\n" + ile_katow +
+                             "5 2 1\r\nWprowadz dlugosc boku: Wprowadz dlugosc promienia: "
+                             "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5");
+}
+
 // Every byte of one key press ends one pause, and none of them reaches a prompt
 // or a later pause.
 struct Klawisz {

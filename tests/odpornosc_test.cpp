@@ -154,6 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
               "dlugosc boku: " +
                   reszta_po_drugim,
               false},
+        Zapis{"NothingRead",
+              "Wprowadz temperature: \nIle katow ma interesujaca Cie figura? (3+): " +
+                  reszta_po_drugim,
+              true},
+        Zapis{"VerdictAfterAFailedRead",
+              "Wprowadz temperature: \nIle katow ma interesujaca Cie figura? (3+): \nProgram "
+              "sprawdza czy liczba jest parzysta.\nWprowadz liczbe: Liczba jest parzysta.\n"
+              "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: ",
+              false},
         Zapis{"ExtraLineEnd", do_trojkata + "nan\n" + reszta_po_drugim, false},
         Zapis{"FinalLineEnd", do_trojkata + "nan" + reszta_po_drugim + "\n", false}),
     [](const auto &info) { return std::string(info.param.nazwa); });

@@ -63,37 +63,30 @@ private:
         return przerwane();
     }
 
-    bool pierwsze()
+    // The integer checks: the first prompt, the second (if any) when the first read
+    // succeeded, then one of the two result texts when the last read succeeded.
+    bool calkowite(std::string_view pierwsza, std::string_view druga,
+                   std::initializer_list<std::string_view> wyniki)
     {
-        if (!musi(temperatura)) {
+        if (!musi(pierwsza)) {
             return false;
         }
-        if (przerwane_ || !czy(cisnienie)) {
+        if (przerwane_ || (!druga.empty() && !czy(druga))) {
             return przerwane();
         }
-        return wynik({"Ostrzezenie", "OK"});
+        return wynik(wyniki);
     }
 
+    bool pierwsze() { return calkowite(temperatura, cisnienie, {"Ostrzezenie", "OK"}); }
     bool trzecie()
     {
-        if (!musi(parzystosc)) {
-            return false;
-        }
-        if (przerwane_) {
-            return true;
-        }
-        return wynik({"Liczba jest nieparzysta.", "Liczba jest parzysta."});
+        return calkowite(parzystosc, {}, {"Liczba jest nieparzysta.", "Liczba jest parzysta."});
     }
-
     bool czwarte()
     {
-        if (!musi(podzielnosc)) {
-            return false;
-        }
-        if (przerwane_ || !czy(wprowadz_b)) {
-            return przerwane();
-        }
-        return wynik({"Liczba a nie jest podzielna przez b.", "Liczba a jest podzielna przez b."});
+        return calkowite(
+            podzielnosc, wprowadz_b,
+            {"Liczba a nie jest podzielna przez b.", "Liczba a jest podzielna przez b."});
     }
 
     bool drugie()

@@ -71,13 +71,18 @@ double pole_czworokata(double d1, double d2, double kat)
 
 void pierwsze()
 {
+    // Either reading at or above its limit gives the warning.
+    constexpr int granica_temperatury = 100;
+    constexpr int granica_cisnienia = 200;
     int temperatura = 0;
     int cisnienie = 0;
     if (!wczytaj("Wprowadz temperature: ", temperatura) ||
         !wczytaj("Wprowadz cisnienie: ", cisnienie)) {
         return;
     }
-    std::cout << (temperatura > 99 || cisnienie > 199 ? "Ostrzezenie" : "OK");
+    std::cout << (temperatura >= granica_temperatury || cisnienie >= granica_cisnienia
+                      ? "Ostrzezenie"
+                      : "OK");
 }
 
 double dodatnia(int rodzaj)

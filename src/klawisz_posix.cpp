@@ -35,6 +35,19 @@ int sygnal(std::size_t i)
     return i < konczace.size() ? konczace[i] : SIGTSTP;
 }
 
+void ustaw(int sig, void (*obsluga)(int))
+{
+    struct sigaction akcja {};
+    akcja.sa_handler = obsluga;
+    akcja.sa_flags = SA_RESTART;
+    // No handler may run inside another one: each ends with the terminal in a known mode.
+    sigemptyset(&akcja.sa_mask);
+    for (std::size_t i = 0; i < wszystkie; ++i) {
+        sigaddset(&akcja.sa_mask, sygnal(i));
+    }
+    sigaction(sig, &akcja, nullptr);
+}
+
 extern "C" void przy_koncu(int sig)
 {
     tcsetattr(tty, TCSANOW, &tryb_przed);
@@ -44,8 +57,8 @@ extern "C" void przy_koncu(int sig)
     std::raise(sig);
 }
 
-void ustaw(int sig, void (*obsluga)(int));
-
+// Ctrl+Z: the shell gets the terminal's own mode back while the program is stopped,
+// and the pause takes up its mode again once the program is continued.
 extern "C" void przy_wstrzymaniu(int sig)
 {
     const int blad = errno;
@@ -59,19 +72,6 @@ extern "C" void przy_wstrzymaniu(int sig)
     ustaw(sig, przy_wstrzymaniu);
     tcsetattr(tty, TCSANOW, &tryb_pauzy);
     errno = blad;
-}
-
-void ustaw(int sig, void (*obsluga)(int))
-{
-    struct sigaction akcja {};
-    akcja.sa_handler = obsluga;
-    akcja.sa_flags = SA_RESTART;
-    // No handler may run inside another one: each ends with the terminal in a known mode.
-    sigemptyset(&akcja.sa_mask);
-    for (std::size_t i = 0; i < wszystkie; ++i) {
-        sigaddset(&akcja.sa_mask, sygnal(i));
-    }
-    sigaction(sig, &akcja, nullptr);
 }
 
 void przejmij_sygnaly()

@@ -42,25 +42,43 @@ pamiec() { # median peak resident set, in KiB, of 5 runs of: command < file
     setsid -w /usr/bin/time -f %M "$@" <"$wejscie" 2>&1 >/dev/null | tail -n 1
   done | sort -n | sed -n 3p
 }
-czas() { # median wall time in seconds: hyperfine over `cat file | command`
-  local wejscie=$1 runs=$2
-  shift 2
-  hyperfine --style none --warmup 2 --runs "$runs" --export-json "$work/h.json" \
-    "cat $wejscie | setsid -w $* >/dev/null" >/dev/null 2>&1
-  python3 -c 'import json,sys; print("%.6f" % json.load(open(sys.argv[1]))["results"][0]["median"])' "$work/h.json"
+czas() { # median wall time in seconds of `cat FILE | COMMAND`, for each FILE COMMAND pair;
+  # the pairs take turns over several rounds, so that a slow spell of the machine falls
+  # on all of them alike
+  local komendy=() runda
+  while (($#)); do
+    komendy+=("cat $1 | setsid -w $2 >/dev/null")
+    shift 2
+  done
+  for runda in 1 2 3 4 5; do
+    hyperfine --style none --warmup 1 --runs 6 --export-json "$work/h$runda.json" \
+      "${komendy[@]}" >/dev/null 2>&1
+  done
+  python3 - "$work"/h[1-5].json <<'PY'
+import json, statistics, sys
+rundy = [json.load(open(p))["results"] for p in sys.argv[1:]]
+for i in range(len(rundy[0])):
+    print("%.6f" % statistics.median(t for r in rundy for t in r[i]["times"]))
+PY
 }
 iloraz() { python3 -c "import sys; print('%.3f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
+roznica() { python3 -c "import sys; print('%.6f' % (float(sys.argv[1]) - float(sys.argv[2])))" "$1" "$2"; }
 
 ir_prog=$(instrukcje "$prog" <"$work/sesja")
 ir_floor=$(instrukcje "$work/podloga" </dev/null)
 rss_prog=$(pamiec "$work/sesja" "$prog")
 rss_floor=$(pamiec /dev/null "$work/podloga")
-t_prog=$(czas "$work/sesja" 30 "$prog")
-t_floor=$(czas /dev/null 30 "$work/podloga")
+read -r t_prog t_floor < <(czas "$work/sesja" "$prog" /dev/null "$work/podloga" | paste -sd ' ')
 
-t1m_prog=$(czas "$work/prog1000000" 10 "$prog")
-t1m_c=$(czas "$work/c1000000" 10 "$work/petla")
-t100k_prog=$(czas "$work/prog100000" 10 "$prog")
+read -r t1m_prog t1m_c t100k_prog < <(czas "$work/prog1000000" "$prog" "$work/c1000000" \
+  "$work/petla" "$work/prog100000" "$prog" | paste -sd ' ')
+# Each prompt is still flushed before its read: one write per prompt at least.
+if command -v strace >/dev/null; then
+  zapisy=$(setsid -w strace -c -e trace=write "$prog" <"$work/prog100000" 2>&1 >/dev/null |
+    awk '$NF == "write" { print $4 }')
+else
+  zapisy="(strace not installed)"
+fi
 rss1m=$(pamiec "$work/prog1000000" "$prog")
 rss100k=$(pamiec "$work/prog100000" "$prog")
 
@@ -89,7 +107,9 @@ growth is below 10 because start-up is a fixed part of the 100,000-answer run.
 | 1,000,000 refusals, cwiczenia (s) | $t1m_prog | $(iloraz "$t1m_prog" "$t1m_c") against plain C | at most 1.2 |
 | 1,000,000 refusals, plain C (s) | $t1m_c | | |
 | 100,000 refusals, cwiczenia (s) | $t100k_prog | $(iloraz "$t1m_prog" "$t100k_prog") growth to 1,000,000 | about 10 |
+| the same, less the sample session's time (start-up) | | $(iloraz "$(roznica "$t1m_prog" "$t_prog")" "$(roznica "$t100k_prog" "$t_prog")") growth to 1,000,000 | about 10 |
 | peak resident memory, 1,000,000 / 100,000 (KiB) | $rss1m / $rss100k | $(iloraz "$rss1m" "$rss100k") | within 1.05 |
+| writes for 100,000 refusals (100,008 prompts in all) | $zapisy | | one per prompt at least |
 RAPORT
 )
 echo "$raport"

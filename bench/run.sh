@@ -43,22 +43,23 @@ pamiec() { # median peak resident set, in KiB, of 5 runs of: command < file
   done | sort -n | sed -n 3p
 }
 czas() { # median wall time in seconds of `cat FILE | COMMAND`, for each FILE COMMAND pair;
-  # the pairs take turns over several rounds, so that a slow spell of the machine falls
-  # on all of them alike
+  # the pairs take turns run by run, so that a slow spell of the machine falls on all of
+  # them alike
   local komendy=() runda
   while (($#)); do
     komendy+=("cat $1 | setsid -w $2 >/dev/null")
     shift 2
   done
-  for runda in 1 2 3 4 5; do
-    hyperfine --style none --warmup 1 --runs 6 --export-json "$work/h$runda.json" \
-      "${komendy[@]}" >/dev/null 2>&1
+  hyperfine --style none --runs 1 "${komendy[@]}" >/dev/null 2>&1 # warm-up
+  for runda in $(seq 25); do
+    hyperfine --style none --runs 1 --export-json "$work/h$runda.json" "${komendy[@]}" \
+      >/dev/null 2>&1
   done
-  python3 - "$work"/h[1-5].json <<'PY'
+  python3 - "$work"/h*.json <<'PY'
 import json, statistics, sys
 rundy = [json.load(open(p))["results"] for p in sys.argv[1:]]
 for i in range(len(rundy[0])):
-    print("%.6f" % statistics.median(t for r in rundy for t in r[i]["times"]))
+    print("%.6f" % statistics.median(r[i]["times"][0] for r in rundy))
 PY
 }
 iloraz() { python3 -c "import sys; print('%.3f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
@@ -72,6 +73,8 @@ read -r t_prog t_floor < <(czas "$work/sesja" "$prog" /dev/null "$work/podloga" 
 
 read -r t1m_prog t1m_c t100k_prog < <(czas "$work/prog1000000" "$prog" "$work/c1000000" \
   "$work/petla" "$work/prog100000" "$prog" | paste -sd ' ')
+ir100k_prog=$(instrukcje "$prog" <"$work/prog100000")
+ir100k_c=$(instrukcje "$work/petla" <"$work/c100000")
 # Each prompt is still flushed before its read: one write per prompt at least.
 if command -v strace >/dev/null; then
   zapisy=$(setsid -w strace -c -e trace=write "$prog" <"$work/prog100000" 2>&1 >/dev/null |
@@ -87,7 +90,8 @@ raport=$(cat <<RAPORT
 
 Measured by \`bench/run.sh\` on $(date -u +%Y-%m-%d), on $(nproc) cores of
 $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(uname -sr),
-$(c++ --version | head -n 1). Medians; instructions from callgrind. Wall
+$(c++ --version | head -n 1). Medians (times: of 25 runs each, the commands compared taking
+turns run by run); instructions from callgrind. Wall
 times go through \`cat FILE | setsid -w COMMAND\` (no terminal), so at the session's scale
 they mostly measure process start-up; instructions are the measure there. The loop's
 growth is below 10 because start-up is a fixed part of the 100,000-answer run.
@@ -106,6 +110,7 @@ growth is below 10 because start-up is a fixed part of the 100,000-answer run.
 |---|---|---|---|
 | 1,000,000 refusals, cwiczenia (s) | $t1m_prog | $(iloraz "$t1m_prog" "$t1m_c") against plain C | at most 1.2 |
 | 1,000,000 refusals, plain C (s) | $t1m_c | | |
+| instructions for 100,000 refusals, cwiczenia / plain C | $ir100k_prog / $ir100k_c | $(iloraz "$ir100k_prog" "$ir100k_c") | (for information) |
 | 100,000 refusals, cwiczenia (s) | $t100k_prog | $(iloraz "$t1m_prog" "$t100k_prog") growth to 1,000,000 | about 10 |
 | the same, less the sample session's time (start-up) | | $(iloraz "$(roznica "$t1m_prog" "$t_prog")" "$(roznica "$t100k_prog" "$t_prog")") growth to 1,000,000 | about 10 |
 | peak resident memory, 1,000,000 / 100,000 (KiB) | $rss1m / $rss100k | $(iloraz "$rss1m" "$rss100k") | within 1.05 |

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
@@ -87,7 +88,7 @@ void pierwsze()
 
 double dodatnia(int rodzaj)
 {
-    static constexpr std::array<const char *, 8> zachety{
+    static constexpr std::array<std::string_view, 8> zachety{
         "Wprowadz dlugosc pierwszego boku: ",
         "Wprowadz dlugosc drugiego boku: ",
         "Wprowadz dlugosc trzeciego boku: ",
@@ -97,9 +98,26 @@ double dodatnia(int rodzaj)
         "Wprowadz dlugosc boku: ",
         "Wprowadz dlugosc promienia: ",
     };
-    const char *zacheta = zachety.at(static_cast<std::size_t>(rodzaj - 1));
+    const std::string_view zacheta = zachety.at(static_cast<std::size_t>(rodzaj - 1));
+
+    // After a refusal the re-prompt line and the prompt go out as one text, one write
+    // per turn of a loop that may turn a million times on a stream of refusals.
+    constexpr std::string_view odmowa = "Wprowadz dodatnia wartosc.\n";
+    constexpr std::size_t najdluzsza = [] {
+        std::size_t dlugosc = 0;
+        for (const auto z : zachety) {
+            dlugosc = std::max(dlugosc, z.size());
+        }
+        return dlugosc;
+    }();
+    std::array<char, odmowa.size() + najdluzsza> bufor{};
+    const auto koniec = std::copy(zacheta.begin(), zacheta.end(),
+                                  std::copy(odmowa.begin(), odmowa.end(), bufor.begin()));
+    const std::string_view ponownie(bufor.data(), static_cast<std::size_t>(koniec - bufor.begin()));
+
+    std::string_view tekst = zacheta;
     for (;;) {
-        std::cout << zacheta;
+        std::cout << tekst;
         double wartosc = 0;
         if (!(std::cin >> wartosc)) {
             return 0; // asking again would spin on a stream that can give nothing more
@@ -107,7 +125,7 @@ double dodatnia(int rodzaj)
         if (wartosc > 0) {
             return wartosc;
         }
-        std::cout << "Wprowadz dodatnia wartosc.\n";
+        tekst = ponownie;
     }
 }
 

@@ -111,9 +111,9 @@ double dodatnia(int rodzaj)
         return dlugosc;
     }();
     std::array<char, odmowa.size() + najdluzsza> bufor{};
-    const auto koniec = std::copy(zacheta.begin(), zacheta.end(),
-                                  std::copy(odmowa.begin(), odmowa.end(), bufor.begin()));
-    const std::string_view ponownie(bufor.data(), static_cast<std::size_t>(koniec - bufor.begin()));
+    const char *const koniec = std::copy(zacheta.begin(), zacheta.end(),
+                                         std::copy(odmowa.begin(), odmowa.end(), bufor.data()));
+    const std::string_view ponownie(bufor.data(), static_cast<std::size_t>(koniec - bufor.data()));
 
     std::string_view tekst = zacheta;
     for (;;) {

@@ -43,19 +43,23 @@ std::vector<char *> wskazniki(std::vector<std::string> &napisy)
     _exit(127);
 }
 
-// Waits for the child up to the deadline, then kills it; -1 if it had to be killed.
+// Waits for the child up to the deadline, then kills it. Its waitpid status, or -1 when
+// it did not end by itself.
 int poczekaj(pid_t pid, std::chrono::steady_clock::time_point do_kiedy)
 {
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > do_kiedy) {
+    for (;;) {
+        int status = 0;
+        const pid_t koniec = waitpid(pid, &status, WNOHANG);
+        if (koniec == pid) {
+            return status;
+        }
+        if (koniec < 0 || std::chrono::steady_clock::now() > do_kiedy) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             return -1;
         }
         std::this_thread::sleep_for(2ms);
     }
-    return status;
 }
 
 int pozostalo_ms(std::chrono::steady_clock::time_point do_kiedy)

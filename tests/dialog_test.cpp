@@ -73,6 +73,26 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "20\r\n150\r\n3\r\n3\r\n0\r\n4\r\n5\r\n7\r\n12\r\n4\r\n",
                 sesja_wynik},
+        Rozmowa{"NotATriangle",
+                {},
+                "20 150 3 1 1 3 7 12 4",
+                "Wprowadz temperature: Wprowadz cisnienie: OK\n"
+                "Ile katow ma interesujaca Cie figura? (3+): Wprowadz dlugosc pierwszego boku: "
+                "Wprowadz dlugosc drugiego boku: Wprowadz dlugosc trzeciego boku: "
+                "Pole trojkatu o bokach dlugosci 1, 1 i 3 wynosi nan\n"
+                "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: Liczba jest "
+                "nieparzysta.\nProgram sprawdza czy liczba a jest podzielna przez b.\n"
+                "Wprowadz a: Wprowadz b: Liczba a jest podzielna przez b."},
+        Rozmowa{"ExponentForm",
+                {},
+                "100 0 5 1e6 0.00001 -2147483648 -2147483648 -1",
+                "Wprowadz temperature: Wprowadz cisnienie: Ostrzezenie\n"
+                "Ile katow ma interesujaca Cie figura? (3+): Wprowadz dlugosc boku: "
+                "Wprowadz dlugosc promienia: "
+                "Pole 5-katnej figury o dlugosci boku 1e+06 i promieniu 1e-05 wynosi 25\n"
+                "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: Liczba jest "
+                "parzysta.\nProgram sprawdza czy liczba a jest podzielna przez b.\n"
+                "Wprowadz a: Wprowadz b: Liczba a jest podzielna przez b."},
         Rozmowa{"NoInput", {}, "", same_pierwsze_zachety},
         Rozmowa{"NotANumber", {}, "abc\n20\n150\n", same_pierwsze_zachety},
         Rozmowa{"OutOfRange", {}, "4294967296\n", same_pierwsze_zachety},

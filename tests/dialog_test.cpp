@@ -2,6 +2,7 @@
 // so a run with piped input goes through without keys.
 
 #include "proces.h"
+#include "teksty.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-const std::string sesja = "20\n150\n3\n3\n0\n4\n5\n7\n12\n4\n";
 const std::string sesja_wynik =
     "Wprowadz temperature: Wprowadz cisnienie: OK\n"
     "Ile katow ma interesujaca Cie figura? (3+): Wprowadz dlugosc pierwszego boku: "

@@ -2,6 +2,7 @@
 // program writes only its own texts. Whole processes with no terminal.
 
 #include "proces.h"
+#include "teksty.h"
 #include "wyjscie.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-const std::string sesja = "20\n150\n3\n3\n0\n4\n5\n7\n12\n4\n";
 
 void uruchom_i_sprawdz(const std::string &wejscie)
 {

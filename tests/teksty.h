@@ -22,6 +22,9 @@ inline const std::string podzielnosc =
     "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: ";
 inline const std::string wprowadz_b = "Wprowadz b: ";
 
+// The answers of the sample session, one a line.
+inline const std::string sesja = "20\n150\n3\n3\n0\n4\n5\n7\n12\n4\n";
+
 // The text as a terminal shows it: every line end becomes CR LF.
 inline std::string crlf(const std::string &tekst)
 {

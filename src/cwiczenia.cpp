@@ -3,17 +3,137 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
-#include <string_view>
+#include <limits>
+#include <string>
 
 namespace {
+
+// Numbers are read by our own scanner over std::cin's buffer rather than by the
+// standard library's number parsing, which accepts different tokens in libstdc++,
+// libc++ and MSVC's library (inf, nan, hexadecimal, a dangling exponent).
+
+using znaki = std::char_traits<char>;
+
+bool odstep(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool cyfra(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Takes one token from standard input: an optional sign and digits, and for a real also
+// one point and an exponent. The first character that cannot continue the token is left
+// for the next read. Everything written so far goes out first, so the prompt is on screen.
+// False, with the input failed for good, when no number stands there, when the input has
+// failed or ended before, or when output can no longer be written: nobody would see the
+// next prompt.
+bool slowo(std::string &token, bool rzeczywista)
+{
+    std::cout.flush();
+    std::streambuf *const we = std::cin.rdbuf();
+    if (!std::cout || !std::cin.good() || we == nullptr) {
+        std::cin.setstate(std::ios::failbit);
+        return false;
+    }
+    int c = we->sgetc();
+    while (odstep(c)) {
+        c = we->snextc();
+    }
+    const auto bierz = [&] {
+        token += static_cast<char>(c);
+        c = we->snextc();
+    };
+    std::size_t cyfr = 0;
+    const auto bierz_cyfry = [&] {
+        for (; cyfra(c); ++cyfr) {
+            bierz();
+        }
+    };
+    if (c == '+' || c == '-') {
+        bierz();
+    }
+    bierz_cyfry();
+    if (rzeczywista) {
+        if (c == '.') {
+            bierz();
+            bierz_cyfry();
+        }
+        if (cyfr > 0 && (c == 'e' || c == 'E')) {
+            bierz();
+            if (c == '+' || c == '-') {
+                bierz();
+            }
+            const std::size_t mantysa = cyfr;
+            bierz_cyfry();
+            if (cyfr == mantysa) {
+                cyfr = 0; // an exponent without digits: not a number
+            }
+        }
+    }
+    if (znaki::eq_int_type(c, znaki::eof())) {
+        std::cin.setstate(std::ios::eofbit);
+    }
+    if (cyfr == 0) {
+        std::cin.setstate(std::ios::failbit);
+        return false;
+    }
+    return true;
+}
+
+// A whole number in the 32-bit range; beyond it the read fails.
+bool calkowita(int &liczba)
+{
+    std::string token;
+    if (!slowo(token, false)) {
+        return false;
+    }
+    const bool ujemna = token[0] == '-';
+    const long long granica = ujemna ? -static_cast<long long>(std::numeric_limits<int>::min())
+                                     : std::numeric_limits<int>::max();
+    long long wartosc = 0;
+    for (const char z : token) {
+        if (cyfra(z)) {
+            wartosc = wartosc * 10 + (z - '0');
+            if (wartosc > granica) {
+                std::cin.setstate(std::ios::failbit);
+                return false;
+            }
+        }
+    }
+    liczba = static_cast<int>(ujemna ? -wartosc : wartosc);
+    return true;
+}
+
+// A real, converted by strtod: the program never sets a locale, so the C library reads a
+// point. Below the smallest subnormal that is the nearest double, 0; beyond the largest
+// double it is infinity, and the read fails.
+bool rzeczywista(double &liczba)
+{
+    std::string token;
+    if (!slowo(token, true)) {
+        return false;
+    }
+    const double wartosc = std::strtod(token.c_str(), nullptr);
+    if (std::isinf(wartosc)) {
+        std::cin.setstate(std::ios::failbit);
+        return false;
+    }
+    liczba = wartosc;
+    return true;
+}
 
 // Writes the prompt and reads one whole number; false when it cannot be read.
 bool wczytaj(const char *zacheta, int &liczba)
 {
     std::cout << zacheta;
-    return static_cast<bool>(std::cin >> liczba);
+    return calkowita(liczba);
 }
 
 // Reads one positive value per kind, in order, and stops at the first that cannot be
@@ -40,32 +160,82 @@ void wypisz_pole(double pole)
     }
 }
 
+// The areas multiply values from anywhere in the range of doubles. Each factor is taken
+// apart into its mantissa in [0.5, 1) and its binary exponent, which is exact: the
+// mantissas' product can neither overflow nor underflow, and the exponents add up in an
+// int. Returns the mantissas' product and adds the exponents to `wykladnik`.
+double iloczyn(std::initializer_list<double> czynniki, int &wykladnik)
+{
+    double mantysa = 1;
+    for (const double czynnik : czynniki) {
+        int e = 0;
+        mantysa *= std::frexp(czynnik, &e);
+        wykladnik += e;
+    }
+    return mantysa;
+}
+
 // Heron's formula in its stable arrangement: the textbook form cancels every digit
-// of a thin triangle (1e10, 1e10, 1e-6 would come out 0 instead of 5000). The root is
-// taken of each factor, so that their product cannot overflow or underflow on the way
-// to an area that itself fits in a double.
+// of a thin triangle (1e10, 1e10, 1e-6 would come out 0 instead of 5000).
 double pole_trojkata(double a, double b, double c)
 {
     std::array<double, 3> boki{a, b, c};
     std::sort(boki.begin(), boki.end(), std::greater<>());
     const auto [x, y, z] = boki;
+    // Near the largest double a sum could overflow; there it is taken at a quarter. Each
+    // is scaled by its own largest side, so that a tiny side never is: z - (x - y)
+    // cannot overflow, and the sums that hold x or z are led by it.
+    constexpr double granica = std::numeric_limits<double>::max() / 4;
+    const double kx = x > granica ? 0.25 : 1;
+    const double kz = z > granica ? 0.25 : 1;
+    int wykladnik = (kx < 1 ? 4 : 0) + (kz < 1 ? 2 : 0);
     // Only z - (x - y) can be negative: the sides cannot form a triangle, the root is NaN.
-    return 0.25 * std::sqrt(x + (y + z)) * std::sqrt(z - (x - y)) * std::sqrt(z + (x - y)) *
-           std::sqrt(x + (y - z));
+    double kwadrat = iloczyn({x * kx + (y * kx + z * kx), z - (x - y), z * kz + (x - y) * kz,
+                              x * kx + (y * kx - z * kx)},
+                             wykladnik);
+    if (wykladnik % 2 != 0) {
+        kwadrat *= 2;
+        --wykladnik;
+    }
+    return std::ldexp(std::sqrt(kwadrat), wykladnik / 2 - 2);
 }
 
-// The angle is in degrees. An angle and its supplement give the same quadrilateral,
-// so reduce it to [0, 90] first: the sine stays exact at multiples of 90 and the area
-// is never negative. Half the second diagonal takes the sine before the first diagonal
-// comes in, so that a zero sine gives 0 even when d1 * d2 alone would overflow.
-double pole_czworokata(double d1, double d2, double kat)
+// The sine of an angle in degrees, as s * 2^wykladnik. An angle and its supplement give
+// the same quadrilateral, so it is reduced to [0, 90] first: the sine stays exact at
+// multiples of 90 and the area is never negative. The radians are formed from the
+// angle's mantissa, so that an angle whose radians would be subnormal keeps its digits;
+// there the sine equals its argument to the last bit.
+double sinus(double stopnie, int &wykladnik)
 {
     constexpr double pi = 3.14159265358979323846;
-    double zredukowany = std::fmod(kat, 180.0);
+    double zredukowany = std::fmod(stopnie, 180.0);
     if (zredukowany > 90.0) {
         zredukowany = 180.0 - zredukowany;
     }
-    return d1 * (d2 / 2 * std::sin(zredukowany * pi / 180.0));
+    int e = 0;
+    const double radiany = std::frexp(zredukowany, &e) * pi / 180.0;
+    if (e < -30) {
+        wykladnik = e;
+        return radiany;
+    }
+    wykladnik = 0;
+    return std::sin(std::ldexp(radiany, e));
+}
+
+double pole_czworokata(double d1, double d2, double kat)
+{
+    int wykladnik = 0;
+    const double s = sinus(kat, wykladnik);
+    --wykladnik; // halved
+    const double mantysa = iloczyn({d1, d2, s}, wykladnik);
+    return std::ldexp(mantysa, wykladnik);
+}
+
+double pole_figury(int n, double a, double r)
+{
+    int wykladnik = -1; // halved
+    const double mantysa = iloczyn({static_cast<double>(n), a, r}, wykladnik);
+    return std::ldexp(mantysa, wykladnik);
 }
 
 } // namespace
@@ -88,7 +258,7 @@ void pierwsze()
 
 double dodatnia(int rodzaj)
 {
-    static constexpr std::array<std::string_view, 8> zachety{
+    static constexpr std::array<const char *, 8> zachety{
         "Wprowadz dlugosc pierwszego boku: ",
         "Wprowadz dlugosc drugiego boku: ",
         "Wprowadz dlugosc trzeciego boku: ",
@@ -98,34 +268,16 @@ double dodatnia(int rodzaj)
         "Wprowadz dlugosc boku: ",
         "Wprowadz dlugosc promienia: ",
     };
-    const std::string_view zacheta = zachety.at(static_cast<std::size_t>(rodzaj - 1));
-
-    // After a refusal the re-prompt line and the prompt go out as one text, one write
-    // per turn of a loop that may turn a million times on a stream of refusals.
-    constexpr std::string_view odmowa = "Wprowadz dodatnia wartosc.\n";
-    constexpr std::size_t najdluzsza = [] {
-        std::size_t dlugosc = 0;
-        for (const auto z : zachety) {
-            dlugosc = std::max(dlugosc, z.size());
-        }
-        return dlugosc;
-    }();
-    std::array<char, odmowa.size() + najdluzsza> bufor{};
-    const char *const koniec = std::copy(zacheta.begin(), zacheta.end(),
-                                         std::copy(odmowa.begin(), odmowa.end(), bufor.data()));
-    const std::string_view ponownie(bufor.data(), static_cast<std::size_t>(koniec - bufor.data()));
-
-    std::string_view tekst = zacheta;
     for (;;) {
-        std::cout << tekst;
+        std::cout << zachety.at(static_cast<std::size_t>(rodzaj - 1));
         double wartosc = 0;
-        if (!(std::cin >> wartosc)) {
+        if (!rzeczywista(wartosc)) {
             return 0; // asking again would spin on a stream that can give nothing more
         }
         if (wartosc > 0) {
             return wartosc;
         }
-        tekst = ponownie;
+        std::cout << "Wprowadz dodatnia wartosc.\n";
     }
 }
 
@@ -161,7 +313,7 @@ void drugie()
         const auto [a, r] = dane;
         std::cout << "Pole " << n << "-katnej figury o dlugosci boku " << a << " i promieniu " << r
                   << " wynosi ";
-        wypisz_pole(static_cast<double>(n) * a * r / 2);
+        wypisz_pole(pole_figury(n, a, r));
     }
 }
 

@@ -1,5 +1,7 @@
-// The key read on a POSIX terminal. The terminal's mode is changed in klawisz() alone
-// and put back there, or by the signal handlers below if the pause is cut short.
+// The key read on a POSIX terminal: Linux, macOS and the BSDs. The terminal's mode is
+// changed in ustaw_tryb() alone. A pause puts the mode back on a key and at the end of
+// the terminal, and its signal handlers put it back on every signal that ends or stops
+// the program.
 
 #include "klawisz.h"
 
@@ -9,7 +11,7 @@
 #include <cstddef>
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,74 +25,123 @@ constexpr int reszta_ms = 100;
 int tty = -1;
 termios tryb_przed{};
 termios tryb_pauzy{};
+// Set before the pause's mode goes on and cleared after it comes off, so that a handler
+// that runs in between puts the terminal back once too often rather than not at all.
+volatile sig_atomic_t tryb_wlaczony = 0;
+// The signals whose handlers are ours for the pause.
+sigset_t przejete;
 
-// Signals whose default action ends the process: the terminal is put back first.
-constexpr std::array<int, 4> konczace{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::size_t wszystkie = konczace.size() + 1; // and SIGTSTP
-std::array<struct sigaction, wszystkie> poprzednie{};
-std::array<bool, wszystkie> przejete{};
-
-int sygnal(std::size_t i)
+// The one place where the terminal's mode changes, and only while the program is in the
+// terminal's foreground process group. In the background the mode is the shell's, and a
+// change would stop the program with SIGTTOU. Puts back only a mode that is on. False
+// when the terminal refuses the mode.
+bool ustaw_tryb(bool pauzy)
 {
-    return i < konczace.size() ? konczace[i] : SIGTSTP;
+    if ((!pauzy && tryb_wlaczony == 0) || tcgetpgrp(tty) != getpgrp()) {
+        return true;
+    }
+    if (pauzy) {
+        tryb_wlaczony = 1;
+    }
+    const bool ustawiony = tcsetattr(tty, TCSANOW, pauzy ? &tryb_pauzy : &tryb_przed) == 0;
+    if (!pauzy || !ustawiony) {
+        tryb_wlaczony = 0;
+    }
+    return ustawiony;
 }
 
-void ustaw(int sig, void (*obsluga)(int))
+void obsluguj(int sig, void (*obsluga)(int))
 {
     struct sigaction akcja {};
     akcja.sa_handler = obsluga;
     akcja.sa_flags = SA_RESTART;
-    // No handler may run inside another one: each ends with the terminal in a known mode.
-    sigemptyset(&akcja.sa_mask);
-    for (std::size_t i = 0; i < wszystkie; ++i) {
-        sigaddset(&akcja.sa_mask, sygnal(i));
-    }
+    // No handler runs inside another one, but where a stop handler lets them in.
+    sigfillset(&akcja.sa_mask);
     sigaction(sig, &akcja, nullptr);
+}
+
+// Dies by the signal with its default action, so that the caller sees which one.
+void jak_domyslnie(int sig)
+{
+    obsluguj(sig, SIG_DFL);
+    sigset_t ten;
+    sigemptyset(&ten);
+    sigaddset(&ten, sig);
+    sigprocmask(SIG_UNBLOCK, &ten, nullptr);
+    raise(sig);
 }
 
 extern "C" void przy_koncu(int sig)
 {
-    tcsetattr(tty, TCSANOW, &tryb_przed);
-    // The signal is blocked in its own handler: it is delivered again, with its default
-    // action, as soon as the handler returns, so the exit status still names it.
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    ustaw_tryb(false);
+    jak_domyslnie(sig);
 }
 
-// Ctrl+Z: the shell gets the terminal's own mode back while the program is stopped,
-// and the pause takes up its mode again once the program is continued.
+// Ctrl+Z, or a read or mode change from the background: the shell has the terminal's own
+// mode while the program is stopped. Once continued, the pause takes up its mode again if
+// it is in the foreground; in the background its read stops it again, until `fg`.
 extern "C" void przy_wstrzymaniu(int sig)
 {
     const int blad = errno;
-    tcsetattr(tty, TCSANOW, &tryb_przed);
-    std::signal(sig, SIG_DFL);
-    sigset_t ten{};
-    sigemptyset(&ten);
-    sigaddset(&ten, sig);
-    sigprocmask(SIG_UNBLOCK, &ten, nullptr);
-    std::raise(sig); // stops here until SIGCONT
-    ustaw(sig, przy_wstrzymaniu);
-    tcsetattr(tty, TCSANOW, &tryb_pauzy);
+    ustaw_tryb(false);
+    // A signal that ends the program (`kill %1` sends SIGTERM and SIGCONT to a stopped
+    // job) must end it as soon as it is continued, not wait for this handler to return.
+    sigset_t wpuszczane = przejete;
+    sigdelset(&wpuszczane, SIGTSTP);
+    sigdelset(&wpuszczane, SIGTTIN);
+    sigdelset(&wpuszczane, SIGTTOU);
+    sigprocmask(SIG_UNBLOCK, &wpuszczane, nullptr);
+    jak_domyslnie(sig); // stops here until SIGCONT
+    obsluguj(sig, przy_wstrzymaniu);
+    ustaw_tryb(true);
     errno = blad;
+}
+
+bool wstrzymujacy(int sig)
+{
+    return sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU;
+}
+
+// Signals that leave a pause waiting: their default action is to do nothing or to
+// continue (a resized window, a child, a stray SIGCONT), or they cannot be caught.
+bool pomijany(int sig)
+{
+    return sig == SIGKILL || sig == SIGSTOP || sig == SIGCONT || sig == SIGCHLD ||
+           sig == SIGURG || sig == SIGWINCH;
+}
+
+// Every other signal ends the process by default. Real-time signals lie above NSIG on
+// some systems.
+int ostatni_sygnal()
+{
+#ifdef SIGRTMAX
+    return SIGRTMAX > NSIG - 1 ? SIGRTMAX : NSIG - 1;
+#else
+    return NSIG - 1;
+#endif
 }
 
 void przejmij_sygnaly()
 {
-    for (std::size_t i = 0; i < wszystkie; ++i) {
-        sigaction(sygnal(i), nullptr, &poprzednie[i]);
-        // A signal the caller chose to ignore (nohup, a background job) stays ignored.
-        przejete[i] = poprzednie[i].sa_handler != SIG_IGN;
-        if (przejete[i]) {
-            ustaw(sygnal(i), i < konczace.size() ? przy_koncu : przy_wstrzymaniu);
+    sigemptyset(&przejete);
+    for (int sig = 1; sig <= ostatni_sygnal(); ++sig) {
+        struct sigaction bylo {};
+        // Signals the C library keeps for itself cannot be asked about. A signal the
+        // caller chose to ignore (nohup, a background job) stays ignored.
+        if (pomijany(sig) || sigaction(sig, nullptr, &bylo) != 0 ||
+            (bylo.sa_flags & SA_SIGINFO) != 0 || bylo.sa_handler != SIG_DFL) {
+            continue;
         }
+        sigaddset(&przejete, sig);
+        obsluguj(sig, wstrzymujacy(sig) ? przy_wstrzymaniu : przy_koncu);
     }
 }
 
 void oddaj_sygnaly()
 {
-    for (std::size_t i = 0; i < wszystkie; ++i) {
-        if (przejete[i]) {
-            sigaction(sygnal(i), &poprzednie[i], nullptr);
+    for (int sig = 1; sig <= ostatni_sygnal(); ++sig) {
+        if (sigismember(&przejete, sig) == 1) {
+            obsluguj(sig, SIG_DFL);
         }
     }
 }
@@ -110,15 +161,23 @@ bool czytaj_bajt(unsigned char &bajt)
     }
 }
 
+// select() rather than poll(): macOS's poll() does not support devices and answers
+// POLLNVAL at once for a terminal.
 bool czeka_bajt()
 {
-    pollfd p{tty, POLLIN, 0};
+    if (tty >= FD_SETSIZE) {
+        return false;
+    }
     for (;;) {
-        const int n = poll(&p, 1, reszta_ms);
+        fd_set gotowe;
+        FD_ZERO(&gotowe);
+        FD_SET(tty, &gotowe);
+        timeval czas{0, reszta_ms * 1000};
+        const int n = select(tty + 1, &gotowe, nullptr, nullptr, &czas);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        return n > 0 && (p.revents & POLLIN) != 0;
+        return n > 0;
     }
 }
 
@@ -181,8 +240,8 @@ int klawisz()
 
     przejmij_sygnaly();
     // TCSANOW: keys typed ahead stay queued for the next pause or prompt.
-    const int kod = tcsetattr(fd, TCSANOW, &tryb_pauzy) == 0 ? czytaj_klawisz() : -1;
-    tcsetattr(fd, TCSANOW, &tryb_przed);
+    const int kod = ustaw_tryb(true) ? czytaj_klawisz() : -1;
+    ustaw_tryb(false);
     oddaj_sygnaly();
 
     close(fd);

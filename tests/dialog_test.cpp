@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <locale.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -61,6 +62,7 @@ TEST_P(BezTerminala, WritesExactlyTheDialogueAndExitsWithZero)
     ASSERT_TRUE(w.zdazyl) << "still running at the time limit";
     EXPECT_TRUE(zakonczyl_z_zerem(w.status)) << "status " << w.status;
     EXPECT_EQ(w.wyjscie, na_wyjsciu(GetParam().wyjscie));
+    EXPECT_EQ(w.bledy, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,6 +116,134 @@ INSTANTIATE_TEST_SUITE_P(
                     "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: \n"
                     "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: "}),
     [](const auto &info) { return std::string(info.param.nazwa); });
+
+// The parts of a run, one exercise each, with the driver's line ends between them.
+std::string przebieg(const std::string &pierwsze, const std::string &drugie,
+                     const std::string &trzecie, const std::string &czwarte)
+{
+    return pierwsze + "\n" + drugie + "\n" + trzecie + "\n" + czwarte;
+}
+
+const std::string ok = temperatura + cisnienie + "OK";
+const std::string nieparzysta = parzystosc + "Liczba jest nieparzysta.";
+const std::string podzielna = podzielnosc + wprowadz_b + "Liczba a jest podzielna przez b.";
+const std::string figura = ile_katow + bok + promien;
+const std::string piatka = figura + "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5";
+
+// A run whose figure exercise takes `odpowiedzi` and writes `wynik`; the other three
+// answer as in the sample session.
+Rozmowa z_figura(const char *nazwa, const std::string &odpowiedzi, const std::string &wynik)
+{
+    return {nazwa, {}, "20 150 " + odpowiedzi + " 7 12 4", przebieg(ok, wynik, nieparzysta, podzielna)};
+}
+
+// The same, when a read of the figure exercise fails: the later two end at their first
+// prompt.
+Rozmowa bez_figury(const char *nazwa, const std::string &odpowiedzi, const std::string &wynik)
+{
+    return {nazwa, {}, "20 150 " + odpowiedzi + " 7 12 4", przebieg(ok, wynik, parzystosc, podzielnosc)};
+}
+
+// Tokens that number parsers tell apart, in every position: a whole number where the
+// temperature, the count and the parity are asked, a real where a length is. Every build
+// reads them alike.
+std::vector<Rozmowa> dziwne_slowa()
+{
+    const std::string nic_dalej = przebieg(temperatura + cisnienie, ile_katow, parzystosc,
+                                           podzielnosc);
+    return {
+        {"TemperatureInf", {}, "inf 150 5 2 1 7 12 4", same_pierwsze_zachety},
+        {"TemperatureNan", {}, "nan 150 5 2 1 7 12 4", same_pierwsze_zachety},
+        {"TemperatureHexStopsAtX", {}, "0x1p3 150", nic_dalej},
+        {"TemperatureStopsAtExponent", {}, "1E3 150", nic_dalej},
+        {"TemperatureStopsAtPoint", {}, "2.5e-324 150", nic_dalej},
+        {"TemperatureSigns",
+         {},
+         "+100 -0 5 2 1 7 12 4",
+         przebieg(temperatura + cisnienie + "Ostrzezenie", piatka, nieparzysta, podzielna)},
+        {"CountNan", {}, "20 150 nan 5 2 1", przebieg(ok, ile_katow, parzystosc, podzielnosc)},
+        {"CountHexStopsAtX", {}, "20 150 0x1p3 2 1",
+         przebieg(ok, ile_katow + bok, parzystosc, podzielnosc)},
+        {"CountStopsAtExponent", {}, "20 150 5e2 2 1",
+         przebieg(ok, ile_katow + bok, parzystosc, podzielnosc)},
+        bez_figury("LengthInf", "5 inf 1", ile_katow + bok),
+        bez_figury("LengthNegativeInf", "5 -inf 1", ile_katow + bok),
+        bez_figury("LengthNan", "5 nan 1", ile_katow + bok),
+        bez_figury("LengthHexIsZero", "5 0x1p3 1", ile_katow + bok + ponownie + bok),
+        bez_figury("LengthUpperHexIsZero", "5 0X1 1", ile_katow + bok + ponownie + bok),
+        bez_figury("LengthExponentThenLetter", "5 1E3x 1", ile_katow + bok + promien),
+        z_figura("LengthBelowTheSmallestSubnormalIsZero", "5 1e-400 2 1",
+                 ile_katow + bok + ponownie + piatka.substr(ile_katow.size())),
+        z_figura("LengthSubnormal", "5 2.5e-324 2",
+                 figura + "Pole 5-katnej figury o dlugosci boku 4.94066e-324 i promieniu 2 "
+                          "wynosi 2.47033e-323"),
+        bez_figury("ExponentWithoutDigits", "5 1e 2", ile_katow + bok),
+        bez_figury("ExponentSignWithoutDigits", "5 1e+ 2", ile_katow + bok),
+        bez_figury("BeyondTheLargestDouble", "5 1e309 2", ile_katow + bok),
+        z_figura("TheLargestDouble", "5 1.7976931348623157e308 0.25",
+                 figura + "Pole 5-katnej figury o dlugosci boku 1.79769e+308 i promieniu 0.25 "
+                          "wynosi 1.12356e+308"),
+        z_figura("PointForms", "5 .5 5.",
+                 figura + "Pole 5-katnej figury o dlugosci boku 0.5 i promieniu 5 wynosi 6.25"),
+        z_figura("SignedPointForms", "5 -.5 +.5 2",
+                 ile_katow + bok + ponownie + bok + promien +
+                     "Pole 5-katnej figury o dlugosci boku 0.5 i promieniu 2 wynosi 2.5"),
+        {"ParityInf", {}, "20 150 5 2 1 inf 12 4",
+         przebieg(ok, piatka, parzystosc, podzielnosc)},
+        {"ParityHexStopsAtX", {}, "20 150 5 2 1 0x11 12 4",
+         przebieg(ok, piatka, parzystosc + "Liczba jest parzysta.", podzielnosc)},
+        {"ParityStopsAtExponent", {}, "20 150 5 2 1 1e3 12 4",
+         przebieg(ok, piatka, nieparzysta, podzielnosc)},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(OddTokens, BezTerminala, ::testing::ValuesIn(dziwne_slowa()),
+                         [](const auto &info) { return std::string(info.param.nazwa); });
+
+// Areas whose intermediate results leave the range of doubles, and areas at its ends.
+INSTANTIATE_TEST_SUITE_P(
+    AreasOverTheWholeRange, BezTerminala,
+    ::testing::Values(
+        z_figura("TriangleNearTheLargestDouble", "3 1e308 1e308 1",
+                 ile_katow + bok1 + bok2 + bok3 +
+                     "Pole trojkatu o bokach dlugosci 1e+308, 1e+308 i 1 wynosi 5e+307"),
+        z_figura("TriangleHugeAndTiny", "3 1e308 1e-300 1e308",
+                 ile_katow + bok1 + bok2 + bok3 +
+                     "Pole trojkatu o bokach dlugosci 1e+308, 1e-300 i 1e+308 wynosi 5e+07"),
+        z_figura("FigureWhoseProductOverflows", "5 7e307 1",
+                 figura + "Pole 5-katnej figury o dlugosci boku 7e+307 i promieniu 1 wynosi "
+                          "1.75e+308"),
+        z_figura("TwoSidedFigureNearTheLargestDouble", "2 1.5e308 1",
+                 figura + "Pole 2-katnej figury o dlugosci boku 1.5e+308 i promieniu 1 wynosi "
+                          "1.5e+308"),
+        z_figura("QuadrilateralOfTinyFactors", "4 3.09e57 7.61e-135 7.37e-223",
+                 ile_katow + przekatna1 + przekatna2 + kat +
+                     "Pole czworokatu o przekatnych 3.09e+57 i 7.61e-135 oraz kacia miedzy "
+                     "przekatnymi 7.37e-223 wynosi 1.51237e-301"),
+        z_figura("AreaBeyondTheLargestDouble", "5 1e300 1e300",
+                 figura + "Pole 5-katnej figury o dlugosci boku 1e+300 i promieniu 1e+300 "
+                          "wynosi inf"),
+        z_figura("NegativeAreaBeyondTheLargestDouble", "-5 1e300 1e300",
+                 figura + "Pole -5-katnej figury o dlugosci boku 1e+300 i promieniu 1e+300 "
+                          "wynosi -inf"),
+        z_figura("SubnormalArea", "5 1e-160 1e-160",
+                 figura + "Pole 5-katnej figury o dlugosci boku 1e-160 i promieniu 1e-160 "
+                          "wynosi 2.49997e-320"),
+        z_figura("AreaBelowTheSmallestSubnormal", "5 1e-170 1e-170",
+                 figura + "Pole 5-katnej figury o dlugosci boku 1e-170 i promieniu 1e-170 "
+                          "wynosi 0")),
+    [](const auto &info) { return std::string(info.param.nazwa); });
+
+// Output that cannot be written is reported on standard error and fails the run; input
+// that cannot be read does not.
+TEST(BezTerminalaBladWyjscia, AFullDiskIsReportedAndFailsTheRun)
+{
+    const Wynik w = bez_terminala(polecenie(), sesja, {}, 20s, "/dev/full");
+    ASSERT_TRUE(w.zdazyl);
+    ASSERT_TRUE(WIFEXITED(w.status)) << "status " << w.status;
+    EXPECT_NE(WEXITSTATUS(w.status), 0);
+    EXPECT_EQ(w.bledy, na_wyjsciu(blad_wyjscia));
+}
 
 // The program never adopts the environment's locale: a Polish one, whose decimal
 // separator is a comma, changes neither reading nor writing.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -13,13 +14,36 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// pipe() with both ends closed on exec (macOS has no pipe2).
+void potok(int (&konce)[2])
+{
+    if (pipe(konce) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    fcntl(konce[0], F_SETFD, FD_CLOEXEC);
+    fcntl(konce[1], F_SETFD, FD_CLOEXEC);
+}
+
+// Standard output of the child: the file named, or closed for the empty string.
+void wyjscie_na(const char *plik)
+{
+    if (*plik == '\0') {
+        close(1);
+        return;
+    }
+    const int fd = open(plik, O_WRONLY);
+    if (fd < 0 || dup2(fd, 1) < 0) {
+        _exit(127);
+    }
+    close(fd);
+}
 
 std::vector<char *> wskazniki(std::vector<std::string> &napisy)
 {
@@ -44,13 +68,21 @@ std::vector<char *> wskazniki(std::vector<std::string> &napisy)
 }
 
 // Waits for the child up to the deadline, then kills it. Its waitpid status, or -1 when
-// it did not end by itself.
-int poczekaj(pid_t pid, std::chrono::steady_clock::time_point do_kiedy)
+// it did not end by itself; `czas` gets the processor time it used.
+int poczekaj(pid_t pid, std::chrono::steady_clock::time_point do_kiedy,
+             std::chrono::microseconds *czas = nullptr)
 {
     for (;;) {
         int status = 0;
-        const pid_t koniec = waitpid(pid, &status, WNOHANG);
+        rusage zuzycie{};
+        const pid_t koniec = wait4(pid, &status, WNOHANG, &zuzycie);
         if (koniec == pid) {
+            if (czas != nullptr) {
+                const auto us = [](const timeval &t) {
+                    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+                };
+                *czas = us(zuzycie.ru_utime) + us(zuzycie.ru_stime);
+            }
             return status;
         }
         if (koniec < 0 || std::chrono::steady_clock::now() > do_kiedy) {
@@ -114,15 +146,16 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
 }
 
 // A minimal job-control shell: runs the program as a job in a process group of its own
-// in the foreground, reports each stop on `raport`, and on a byte from `sterowanie`
-// continues it in the foreground, as `fg` does. Ends the way the job ended.
-[[noreturn]] void jak_powloka(int slave, int raport, int sterowanie)
+// in the foreground. When the job stops, the shell takes the terminal back (its mode
+// as the job left it), reports the stop on `raport` and reads a command from
+// `sterowanie`: 'f' continues the job in the foreground (fg), 'b' in the background
+// (bg), and 'k' sends it SIGTERM and SIGCONT (kill %1). Ends the way the job ended.
+[[noreturn]] void jak_powloka(int slave, int raport, int sterowanie,
+                              const std::vector<std::string> &srodowisko)
 {
     std::signal(SIGTTOU, SIG_IGN); // a shell hands the terminal over from the background
     int start[2];
-    if (pipe2(start, O_CLOEXEC) != 0) {
-        _exit(127);
-    }
+    potok(start);
     const pid_t zadanie = fork();
     if (zadanie == 0) {
         setpgid(0, 0);
@@ -131,7 +164,7 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
             _exit(127);
         }
         std::signal(SIGTTOU, SIG_DFL);
-        wykonaj(polecenie(), {});
+        wykonaj(polecenie(), srodowisko);
     }
     setpgid(zadanie, zadanie);
     tcsetpgrp(slave, zadanie);
@@ -144,12 +177,17 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
             _exit(127);
         }
         if (WIFSTOPPED(status)) {
+            tcsetpgrp(slave, getpgrp());
             char c = 0;
             if (write(raport, "z", 1) != 1 || read(sterowanie, &c, 1) != 1) {
                 kill(zadanie, SIGKILL);
                 _exit(127);
             }
-            tcsetpgrp(slave, zadanie);
+            if (c == 'f') {
+                tcsetpgrp(slave, zadanie);
+            } else if (c == 'k') {
+                kill(zadanie, SIGTERM);
+            }
             kill(zadanie, SIGCONT);
             continue;
         }
@@ -193,18 +231,27 @@ bool zakonczyl_z_zerem(int status)
 }
 
 Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wejscie,
-                    const std::vector<std::string> &srodowisko, std::chrono::milliseconds limit)
+                    const std::vector<std::string> &srodowisko, std::chrono::milliseconds limit,
+                    const char *wyjscie_do)
 {
     int do_programu[2];
     int z_programu[2];
-    if (pipe2(do_programu, O_CLOEXEC) != 0 || pipe2(z_programu, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe");
+    potok(do_programu);
+    potok(z_programu);
+    // Standard error goes to a file: it is small, and read once the program has ended.
+    FILE *bledy = std::tmpfile();
+    if (bledy == nullptr) {
+        throw std::runtime_error("tmpfile");
     }
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
         dup2(do_programu[0], 0);
         dup2(z_programu[1], 1);
+        dup2(fileno(bledy), 2);
+        if (wyjscie_do != nullptr) {
+            wyjscie_na(wyjscie_do);
+        }
         wykonaj(argv, srodowisko);
     }
     close(do_programu[0]);
@@ -217,25 +264,37 @@ Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wej
     wynik.wyjscie = przepompuj(wejscie, do_programu[1], z_programu[0], do_kiedy);
     wynik.status = poczekaj(pid, do_kiedy);
     wynik.zdazyl = wynik.status != -1;
+    std::rewind(bledy);
+    for (int c = std::fgetc(bledy); c != EOF; c = std::fgetc(bledy)) {
+        wynik.bledy += static_cast<char>(c);
+    }
+    std::fclose(bledy);
     return wynik;
 }
 
-Terminal::Terminal(const std::string *wejscie_z_potoku, bool jako_zadanie)
+Terminal::Terminal(const Start &start)
 {
-    // The kernel's own defaults for a new terminal: line editing, echo, signal keys.
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
-        throw std::runtime_error("openpty");
+    // POSIX's own calls, as on macOS and the BSDs. The kernel's defaults for a new
+    // terminal: line editing, echo, signal keys.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    const char *nazwa = master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0
+                            ? ptsname(master_)
+                            : nullptr;
+    slave_ = nazwa != nullptr ? open(nazwa, O_RDWR | O_NOCTTY) : -1;
+    if (slave_ < 0) {
+        throw std::runtime_error("pseudo-terminal");
     }
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    int potok[2] = {-1, -1};
-    if (wejscie_z_potoku != nullptr && pipe2(potok, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe");
+    int wejscie[2] = {-1, -1};
+    if (start.wejscie_z_potoku != nullptr) {
+        potok(wejscie);
     }
     int raport[2] = {-1, -1};
     int sterowanie[2] = {-1, -1};
-    if (jako_zadanie && (pipe2(raport, O_CLOEXEC) != 0 || pipe2(sterowanie, O_CLOEXEC) != 0)) {
-        throw std::runtime_error("pipe");
+    if (start.jako_zadanie) {
+        potok(raport);
+        potok(sterowanie);
     }
     pid_ = fork();
     if (pid_ == 0) {
@@ -243,26 +302,30 @@ Terminal::Terminal(const std::string *wejscie_z_potoku, bool jako_zadanie)
         ioctl(slave_, TIOCSCTTY, 0);
         const rlimit bez_zrzutu{0, 0}; // Ctrl+\ is tested: no core files in the build tree
         setrlimit(RLIMIT_CORE, &bez_zrzutu);
-        dup2(potok[0] >= 0 ? potok[0] : slave_, 0);
+        dup2(wejscie[0] >= 0 ? wejscie[0] : slave_, 0);
         dup2(slave_, 1);
         dup2(slave_, 2);
-        if (jako_zadanie) {
-            jak_powloka(slave_, raport[1], sterowanie[0]);
+        if (start.wyjscie_do != nullptr) {
+            wyjscie_na(start.wyjscie_do);
         }
-        wykonaj(polecenie(), {});
+        if (start.jako_zadanie) {
+            jak_powloka(slave_, raport[1], sterowanie[0], start.srodowisko);
+        }
+        wykonaj(polecenie(), start.srodowisko);
     }
-    if (jako_zadanie) {
+    if (start.jako_zadanie) {
         close(raport[1]);
         close(sterowanie[0]);
         raport_ = raport[0];
         sterowanie_ = sterowanie[1];
     }
-    if (wejscie_z_potoku != nullptr) {
-        close(potok[0]);
+    if (start.wejscie_z_potoku != nullptr) {
+        const std::string &bajty = *start.wejscie_z_potoku;
+        close(wejscie[0]);
         // Small enough for the pipe's buffer: written whole before the program reads.
-        const ssize_t n = write(potok[1], wejscie_z_potoku->data(), wejscie_z_potoku->size());
-        close(potok[1]);
-        if (n != static_cast<ssize_t>(wejscie_z_potoku->size())) {
+        const ssize_t n = write(wejscie[1], bajty.data(), bajty.size());
+        close(wejscie[1]);
+        if (n != static_cast<ssize_t>(bajty.size())) {
             throw std::runtime_error("write to pipe");
         }
     }
@@ -274,7 +337,9 @@ Terminal::~Terminal()
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    close(master_);
+    if (master_ >= 0) {
+        close(master_);
+    }
     close(slave_);
     if (raport_ >= 0) {
         close(raport_);
@@ -289,11 +354,17 @@ bool Terminal::wstrzymany(std::chrono::milliseconds limit) const
     return poll(&p, 1, static_cast<int>(limit.count())) > 0 && read(raport_, &c, 1) == 1;
 }
 
-void Terminal::wznow() const
+void Terminal::do_powloki(char polecenie) const
 {
-    if (write(sterowanie_, "c", 1) != 1) {
+    if (write(sterowanie_, &polecenie, 1) != 1) {
         throw std::runtime_error("write to the shell");
     }
+}
+
+void Terminal::rozlacz()
+{
+    close(master_);
+    master_ = -1;
 }
 
 void Terminal::pisz(const std::string &bajty) const
@@ -305,6 +376,9 @@ void Terminal::pisz(const std::string &bajty) const
 
 bool Terminal::czytaj(std::chrono::milliseconds limit)
 {
+    if (master_ < 0) {
+        return false;
+    }
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(limit.count())) <= 0 || (p.revents & POLLIN) == 0) {
         return false;
@@ -347,7 +421,7 @@ std::string Terminal::w_ciagu(std::chrono::milliseconds czas)
 
 int Terminal::koniec(std::chrono::milliseconds limit)
 {
-    const int status = poczekaj(pid_, std::chrono::steady_clock::now() + limit);
+    const int status = poczekaj(pid_, std::chrono::steady_clock::now() + limit, &czas_procesora_);
     pid_ = -1;
     while (czytaj(0ms)) {
     }

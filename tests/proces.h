@@ -14,6 +14,7 @@ using namespace std::chrono_literals;
 
 struct Wynik {
     std::string wyjscie; // standard output, byte for byte
+    std::string bledy;   // standard error
     int status = -1;     // as from waitpid
     bool zdazyl = false; // ended by itself before the time limit
 };
@@ -29,19 +30,30 @@ std::string na_wyjsciu(const std::string &tekst);
 
 // Runs the command in a session of its own (so with no controlling terminal), with the
 // given bytes on standard input and the extra environment entries ("NAME=value").
+// Standard output is a pipe, or the file named by `wyjscie_do`.
 Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wejscie,
                     const std::vector<std::string> &srodowisko = {},
-                    std::chrono::milliseconds limit = 20s);
+                    std::chrono::milliseconds limit = 20s, const char *wyjscie_do = nullptr);
 
 bool zakonczyl_z_zerem(int status);
+
+// How the program is started on its terminal.
+struct Start {
+    // Standard input is a pipe holding these bytes instead of the terminal.
+    const std::string *wejscie_z_potoku = nullptr;
+    // Standard output is this file instead of the terminal ("/dev/full"), or closed when
+    // it is the empty string.
+    const char *wyjscie_do = nullptr;
+    // The program runs as a job under a small job-control shell, which can stop it,
+    // continue it in the foreground or the background, and kill it as `kill %1` does.
+    bool jako_zadanie = false;
+    std::vector<std::string> srodowisko; // extra "NAME=value" entries
+};
 
 // The program on a pseudo-terminal that is its controlling terminal, as in a shell.
 class Terminal {
 public:
-    // With `wejscie_z_potoku`, standard input is a pipe holding those bytes instead.
-    // With `jako_zadanie`, the program runs as a job under a small job-control shell,
-    // so that it can be stopped with Ctrl+Z and continued.
-    explicit Terminal(const std::string *wejscie_z_potoku = nullptr, bool jako_zadanie = false);
+    explicit Terminal(const Start &start = {});
     ~Terminal();
     Terminal(const Terminal &) = delete;
     Terminal &operator=(const Terminal &) = delete;
@@ -54,10 +66,16 @@ public:
     // Waits for the program to end and returns its waitpid status, or -1 on time-out.
     int koniec(std::chrono::milliseconds limit = 5s);
 
-    // As a job: whether it stopped within the time limit; then continues it in the
-    // foreground.
+    // As a job: whether it stopped within the time limit. The shell then has the
+    // terminal, until the job is continued in the foreground (`fg`).
     bool wstrzymany(std::chrono::milliseconds limit = 5s) const;
-    void wznow() const;
+    void na_pierwszy_plan() const { do_powloki('f'); } // fg
+    void w_tle() const { do_powloki('b'); }            // bg
+    void zabij() const { do_powloki('k'); } // kill %1: SIGTERM, then SIGCONT
+    // Hangs the terminal up, as closing a terminal window does.
+    void rozlacz();
+    // Processor time the program used, once it has ended.
+    std::chrono::microseconds czas_procesora() const { return czas_procesora_; }
 
     const std::string &ekran() const { return ekran_; }
     termios tryb() const;
@@ -65,13 +83,15 @@ public:
 
 private:
     bool czytaj(std::chrono::milliseconds limit);
+    void do_powloki(char polecenie) const;
 
     int master_ = -1;
     int slave_ = -1; // kept open so the terminal's modes can be read after the program ends
     pid_t pid_ = -1;
     int raport_ = -1;     // as a job: the shell reports a stop here
-    int sterowanie_ = -1; // and continues the job on a byte written here
+    int sterowanie_ = -1; // and takes commands here
     std::string ekran_;
+    std::chrono::microseconds czas_procesora_{};
 };
 
 // The fields of a terminal mode that the program could leave changed.

@@ -22,6 +22,9 @@ inline const std::string podzielnosc =
     "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: ";
 inline const std::string wprowadz_b = "Wprowadz b: ";
 
+// Written on standard error when standard output cannot be written.
+inline const std::string blad_wyjscia = "Blad: nie mozna pisac na standardowe wyjscie.\n";
+
 // The answers of the sample session, one a line.
 inline const std::string sesja = "20\n150\n3\n3\n0\n4\n5\n7\n12\n4\n";
 

@@ -16,6 +16,7 @@ namespace {
 
 const std::string parzystosc_na_ekranie = crlf(parzystosc);
 const std::string podzielnosc_na_ekranie = crlf(podzielnosc);
+const std::string blad_wyjscia_tekst = crlf(blad_wyjscia);
 
 // The terminal is in the pause's mode once echo and line editing are off.
 bool czeka_na_klawisz(const Terminal &t)
@@ -125,7 +126,9 @@ TEST(NaTerminalu, NumbersTypedAheadAnswerTheNextExercise)
 TEST(NaTerminalu, PausesReadTheTerminalEvenWhenInputIsPiped)
 {
     const std::string odpowiedzi = "20\n150\n5\n2 1\n7\n12 4\n";
-    Terminal t(&odpowiedzi);
+    Start start;
+    start.wejscie_z_potoku = &odpowiedzi;
+    Terminal t(start);
     const termios przed = t.tryb();
     czeka_po(t, temperatura + cisnienie + "OK");
     t.pisz("\r");
@@ -145,27 +148,79 @@ TEST(NaTerminalu, PausesReadTheTerminalEvenWhenInputIsPiped)
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 
-// Ctrl+Z at a pause gives the shell back its own terminal mode while the program is
-// stopped, and the pause takes up its mode again when the program is continued.
-TEST(NaTerminalu, StoppedDuringAPauseTheTerminalIsTheShells)
+Start jako_zadanie()
 {
-    Terminal t(nullptr, true);
-    const termios przed = t.tryb();
+    Start start;
+    start.jako_zadanie = true;
+    return start;
+}
+
+// A job at the pause after the first exercise.
+void do_pauzy(Terminal &t)
+{
     ASSERT_TRUE(t.czekaj_na(temperatura));
     t.pisz("20 150\r");
     czeka_po(t, "OK");
-    t.pisz("\x1a");
-    ASSERT_TRUE(t.wstrzymany());
-    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
-    t.wznow();
-    czeka_po(t, "OK");
-    t.pisz("x");
+}
+
+// After the pause, the next exercise goes on as usual.
+void po_pauzie(Terminal &t, const std::string &klawisz)
+{
+    t.pisz(klawisz);
     ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow));
     t.pisz("5 2 1\r");
     czeka_po(t, "wynosi 5");
     EXPECT_EQ(t.ekran(), temperatura + "20 150\r\n" + cisnienie + "OK\r\n" + ile_katow +
                              "5 2 1\r\nWprowadz dlugosc boku: Wprowadz dlugosc promienia: "
                              "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5");
+}
+
+// Ctrl+Z at a pause gives the shell back its own terminal mode while the program is
+// stopped, and the pause takes up its mode again when the program is continued.
+TEST(JakoZadanie, StoppedDuringAPauseTheTerminalIsTheShells)
+{
+    Terminal t(jako_zadanie());
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    t.pisz("\x1a");
+    ASSERT_TRUE(t.wstrzymany());
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    t.na_pierwszy_plan();
+    czeka_po(t, "OK");
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+}
+
+// `kill %1` on a job stopped at a pause: SIGTERM and SIGCONT end it at once, and the
+// terminal keeps the shell's mode.
+TEST(JakoZadanie, KilledWhileStoppedEndsAtOnceBySigterm)
+{
+    Terminal t(jako_zadanie());
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    t.pisz("\x1a");
+    ASSERT_TRUE(t.wstrzymany());
+    t.zabij();
+    const int status = t.koniec(2s);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+}
+
+// `bg`: in the background the pause touches no mode, and its read of the terminal stops
+// it again; after `fg` it waits for its one key, unechoed.
+TEST(JakoZadanie, ContinuedInTheBackgroundWaitsForFg)
+{
+    Terminal t(jako_zadanie());
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    t.pisz("\x1a");
+    ASSERT_TRUE(t.wstrzymany());
+    t.w_tle();
+    ASSERT_TRUE(t.wstrzymany()) << "a read in the background stops the job";
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    t.na_pierwszy_plan();
+    czeka_po(t, "OK");
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
 }
 
 // Every byte of one key press ends one pause, and none of them reaches a prompt
@@ -185,15 +240,28 @@ class JedenKlawisz : public ::testing::TestWithParam<Klawisz> {};
 TEST_P(JedenKlawisz, EndsExactlyOnePause)
 {
     Terminal t;
-    ASSERT_TRUE(t.czekaj_na(temperatura));
-    t.pisz("20 150\r");
-    czeka_po(t, "OK");
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     t.pisz(GetParam().bajty);
     ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow));
     EXPECT_EQ(t.w_ciagu(300ms), "") << "part of the key answered the prompt";
     t.pisz("5 2 1\r");
     czeka_po(t, ile_katow + "5 2 1\r\nWprowadz dlugosc boku: Wprowadz dlugosc promienia: "
                             "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5");
+}
+
+// macOS's poll() answers POLLNVAL for a terminal at once: the rest of an escape sequence
+// must still be read with its first byte, not left for the next prompt.
+TEST(NaTerminalu, AnArrowKeyEndsOnePauseWherePollCannotWaitOnATerminal)
+{
+    Start start;
+    start.srodowisko = {std::string("LD_PRELOAD=") + POLL_JAK_MACOS};
+    Terminal t(start);
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    // The pause reads the first byte alone; the rest arrives while it waits for more.
+    t.pisz("\x1b");
+    std::this_thread::sleep_for(20ms);
+    t.pisz("[A");
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, JedenKlawisz,
@@ -226,9 +294,7 @@ TEST_P(Przerwana, PauseLeavesTheTerminalAsItFoundIt)
 {
     Terminal t;
     const termios przed = t.tryb();
-    ASSERT_TRUE(t.czekaj_na(temperatura));
-    t.pisz("20 150\r");
-    czeka_po(t, "OK");
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     if (GetParam().klawisz.empty()) {
         kill(t.pid(), GetParam().sygnal);
     } else {
@@ -241,11 +307,103 @@ TEST_P(Przerwana, PauseLeavesTheTerminalAsItFoundIt)
     EXPECT_EQ(t.ekran().find(ile_katow), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Przerwana,
-                         ::testing::Values(Przerwanie{"CtrlC", "\x03", SIGINT},
-                                           Przerwanie{"CtrlBackslash", "\x1c", SIGQUIT},
-                                           Przerwanie{"Term", "", SIGTERM},
-                                           Przerwanie{"Hangup", "", SIGHUP}),
+std::vector<Przerwanie> konczace()
+{
+    std::vector<Przerwanie> p = {
+        {"CtrlC", "\x03", SIGINT},      {"CtrlBackslash", "\x1c", SIGQUIT},
+        {"Term", "", SIGTERM},          {"Hangup", "", SIGHUP},
+        {"Usr1", "", SIGUSR1},          {"Usr2", "", SIGUSR2},
+        {"Alrm", "", SIGALRM},          {"Vtalrm", "", SIGVTALRM},
+        {"Prof", "", SIGPROF},          {"Xcpu", "", SIGXCPU},
+        {"Xfsz", "", SIGXFSZ},          {"Abrt", "", SIGABRT},
+        {"Segv", "", SIGSEGV},          {"Bus", "", SIGBUS},
+        {"Fpe", "", SIGFPE},            {"Ill", "", SIGILL},
+        {"Sys", "", SIGSYS},            {"Trap", "", SIGTRAP},
+        {"Pipe", "", SIGPIPE},
+    };
+#ifdef SIGIO
+    p.push_back({"Io", "", SIGIO});
+#endif
+#ifdef SIGPWR
+    p.push_back({"Pwr", "", SIGPWR});
+#endif
+#ifdef SIGSTKFLT
+    p.push_back({"Stkflt", "", SIGSTKFLT});
+#endif
+#ifdef SIGRTMIN
+    p.push_back({"RealTimeMin", "", SIGRTMIN});
+    p.push_back({"RealTimeMax", "", SIGRTMAX});
+#endif
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Przerwana, ::testing::ValuesIn(konczace()),
+                         [](const auto &info) { return std::string(info.param.nazwa); });
+
+// Signals whose default is to do nothing leave the pause waiting for its key.
+class Niegrozny : public ::testing::TestWithParam<Przerwanie> {};
+
+TEST_P(Niegrozny, LeavesThePauseWaiting)
+{
+    Terminal t;
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    kill(t.pid(), GetParam().sygnal);
+    ASSERT_NO_FATAL_FAILURE(czeka_po(t, "OK"));
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Niegrozny,
+                         ::testing::Values(Przerwanie{"Winch", "", SIGWINCH},
+                                           Przerwanie{"Chld", "", SIGCHLD},
+                                           Przerwanie{"Urg", "", SIGURG},
+                                           Przerwanie{"Cont", "", SIGCONT}),
+                         [](const auto &info) { return std::string(info.param.nazwa); });
+
+// The terminal goes away during a pause, as when its window is closed: the program ends
+// promptly, without spinning on a terminal that gives nothing more.
+TEST(NaTerminalu, HangUpDuringAPauseEndsTheProgram)
+{
+    Terminal t;
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    t.rozlacz();
+    const int status = t.koniec(2s);
+    ASSERT_NE(status, -1) << "still running after the hang-up";
+    EXPECT_TRUE(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP))
+        << "status " << status;
+    EXPECT_LT(t.czas_procesora(), 500ms);
+}
+
+// Output that cannot be written is reported on standard error, and the program stops
+// with a failure instead of asking for answers nobody sees.
+struct Wyjscie {
+    const char *nazwa;
+    const char *plik;
+};
+
+void PrintTo(const Wyjscie &w, std::ostream *os)
+{
+    *os << w.nazwa;
+}
+
+class BladWyjscia : public ::testing::TestWithParam<Wyjscie> {};
+
+TEST_P(BladWyjscia, IsReportedAndEndsTheProgramWithAFailure)
+{
+    Start start;
+    start.wyjscie_do = GetParam().plik;
+    Terminal t(start);
+    const termios przed = t.tryb();
+    ASSERT_TRUE(t.czekaj_na(blad_wyjscia_tekst)) << "screen so far:\n" << t.ekran();
+    const int status = t.koniec(2s);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_EQ(t.ekran(), blad_wyjscia_tekst);
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, BladWyjscia,
+                         ::testing::Values(Wyjscie{"DiskFull", "/dev/full"},
+                                           Wyjscie{"Closed", ""}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
 
 } // namespace

@@ -31,9 +31,11 @@ int klawisz()
         return -1;
     }
     const int kod = _getch();
-    // An arrow or function key comes as 0 or 0xE0 and then its own code: both belong
-    // to this one press, and the second must not end the next pause.
-    if (kod == 0 || kod == 0xe0) {
+    // An arrow or function key comes as 0 or 0xE0 and then its own code: both belong to
+    // this one press, and the second must not end the next pause. The runtime keeps the
+    // second code waiting, so _kbhit() reports it; where a console gives the lead code
+    // alone (wine's, for F1 to F12), waiting for a second one would swallow the next key.
+    if ((kod == 0 || kod == 0xe0) && _kbhit() != 0) {
         _getch();
     }
     return kod;

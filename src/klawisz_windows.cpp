@@ -1,42 +1,66 @@
-// The key read on a Windows console, over the C runtime's _getch.
+// The key read on a Windows console, from the console's own input records. _getch is
+// not enough: for a key it has no code pair for (F1 to F12 at wine's console, for one)
+// it returns nothing at all and waits on, so that key would not end the pause and the
+// next one, meant for a prompt, would.
 
 #include "klawisz.h"
 
-#include <conio.h>
 #include <windows.h>
 
 namespace {
 
-// _getch reads the console itself, even with standard input redirected. With no
-// console attached to the process there is no key to wait for.
-bool jest_konsola()
+// Keys that only change others, pressed alone: like _getch, the pause waits on.
+bool modyfikator(WORD klawisz)
 {
-    const HANDLE wejscie =
-        CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (wejscie == INVALID_HANDLE_VALUE) {
+    switch (klawisz) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+        return true;
+    default:
         return false;
     }
-    DWORD tryb = 0;
-    const bool konsola = GetConsoleMode(wejscie, &tryb) != 0;
-    CloseHandle(wejscie);
-    return konsola;
+}
+
+// The first key pressed: its character, or 0 for a key without one (an arrow or
+// function key). Releases, modifiers alone, mouse and window events are passed over; the
+// release of the Enter that ended the last answer is among them. -1 when the console
+// gives no more input.
+int czytaj_klawisz(HANDLE konsola)
+{
+    for (;;) {
+        INPUT_RECORD zdarzenie{};
+        DWORD ile = 0;
+        if (ReadConsoleInputW(konsola, &zdarzenie, 1, &ile) == 0 || ile == 0) {
+            return -1;
+        }
+        const KEY_EVENT_RECORD &k = zdarzenie.Event.KeyEvent;
+        if (zdarzenie.EventType == KEY_EVENT && k.bKeyDown != 0 &&
+            !modyfikator(k.wVirtualKeyCode)) {
+            return k.uChar.UnicodeChar;
+        }
+    }
 }
 
 } // namespace
 
 int klawisz()
 {
-    if (!jest_konsola()) {
+    // The console itself, even with standard input redirected. With no console attached
+    // to the process there is no key to wait for.
+    const HANDLE konsola =
+        CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (konsola == INVALID_HANDLE_VALUE) {
         return -1;
     }
-    const int kod = _getch();
-    // An arrow or function key comes as 0 or 0xE0 and then its own code: both belong to
-    // this one press, and the second must not end the next pause. The runtime keeps the
-    // second code waiting, so _kbhit() reports it; where a console gives the lead code
-    // alone (wine's, for F1 to F12), waiting for a second one would swallow the next key.
-    if ((kod == 0 || kod == 0xe0) && _kbhit() != 0) {
-        _getch();
-    }
+    DWORD tryb = 0;
+    const int kod = GetConsoleMode(konsola, &tryb) != 0 ? czytaj_klawisz(konsola) : -1;
+    CloseHandle(konsola);
     return kod;
 }

@@ -286,6 +286,9 @@ Terminal::Terminal(const Start &start)
     }
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    // Wide enough that no line of the program's wraps, where a console draws the wrap.
+    const winsize okno{50, 200, 0, 0};
+    ioctl(slave_, TIOCSWINSZ, &okno);
     int wejscie[2] = {-1, -1};
     if (start.wejscie_z_potoku != nullptr) {
         potok(wejscie);
@@ -426,6 +429,39 @@ int Terminal::koniec(std::chrono::milliseconds limit)
     while (czytaj(0ms)) {
     }
     return status;
+}
+
+std::string Terminal::widoczne() const
+{
+    std::string tekst;
+    for (std::size_t i = 0; i < ekran_.size(); ++i) {
+        if (ekran_[i] == '\x1b' && i + 1 < ekran_.size() && ekran_[i + 1] == '[') {
+            i += 2;
+            while (i < ekran_.size() && (ekran_[i] < 0x40 || ekran_[i] > 0x7e)) {
+                ++i;
+            }
+        } else if (ekran_[i] != '\r' && ekran_[i] != '\n') {
+            tekst += ekran_[i];
+        }
+    }
+    return tekst;
+}
+
+bool Terminal::czekaj_na_widoczne(const std::string &tekst, std::chrono::milliseconds limit)
+{
+    const auto do_kiedy = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::size_t gdzie = widoczne().find(tekst, widoczne_od_);
+        if (gdzie != std::string::npos) {
+            widoczne_od_ = gdzie + tekst.size();
+            return true;
+        }
+        const int ms = pozostalo_ms(do_kiedy);
+        if (ms == 0) {
+            return false;
+        }
+        czytaj(std::chrono::milliseconds(std::min(ms, 100)));
+    }
 }
 
 termios Terminal::tryb() const

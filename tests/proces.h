@@ -78,6 +78,11 @@ public:
     std::chrono::microseconds czas_procesora() const { return czas_procesora_; }
 
     const std::string &ekran() const { return ekran_; }
+    // The screen's text without control sequences and line ends, for a console that
+    // draws with sequences of its own (wine's).
+    std::string widoczne() const;
+    // Reads until the text is visible after the last text waited for this way.
+    bool czekaj_na_widoczne(const std::string &tekst, std::chrono::milliseconds limit = 10s);
     termios tryb() const;
     pid_t pid() const { return pid_; }
 
@@ -91,6 +96,7 @@ private:
     int raport_ = -1;     // as a job: the shell reports a stop here
     int sterowanie_ = -1; // and takes commands here
     std::string ekran_;
+    std::size_t widoczne_od_ = 0;
     std::chrono::microseconds czas_procesora_{};
 };
 

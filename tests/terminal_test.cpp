@@ -275,6 +275,33 @@ INSTANTIATE_TEST_SUITE_P(Keys, JedenKlawisz,
                                            Klawisz{"Euro", "\xe2\x82\xac"}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
 
+// The Windows program at wine's console (the command in CWICZENIA_POLECENIE), which draws
+// with control sequences of its own: every key press, an arrow and function keys
+// included, ends exactly one pause, and the number typed next reaches its prompt.
+TEST(KonsolaWindows, EveryKeyEndsExactlyOnePause)
+{
+    if (na_wyjsciu("\n") == "\n") {
+        GTEST_SKIP() << "for the Windows program under wine";
+    }
+    Terminal t;
+    const auto krok = [&t](const std::string &napis, const std::string &wpisz) {
+        ASSERT_TRUE(t.czekaj_na_widoczne(napis)) << "not on screen: " << napis << "\n"
+                                                 << t.widoczne();
+        // The console takes the terminal's keys raw once it reads them.
+        ASSERT_TRUE(czeka_na_klawisz(t));
+        t.pisz(wpisz);
+    };
+    ASSERT_NO_FATAL_FAILURE(krok("Wprowadz temperature:", "20 150\r"));
+    ASSERT_NO_FATAL_FAILURE(krok("OK", "\x1b[A"));
+    ASSERT_NO_FATAL_FAILURE(krok("Ile katow ma interesujaca Cie figura? (3+):", "5 2 1\r"));
+    ASSERT_NO_FATAL_FAILURE(krok("wynosi 5", "\x1bOP"));
+    ASSERT_NO_FATAL_FAILURE(krok("Wprowadz liczbe:", "7\r"));
+    ASSERT_NO_FATAL_FAILURE(krok("Liczba jest nieparzysta.", "\x1b[15~"));
+    ASSERT_NO_FATAL_FAILURE(krok("Wprowadz a:", "12 4\r"));
+    ASSERT_NO_FATAL_FAILURE(krok("Liczba a jest podzielna przez b.", "\x1b[24~"));
+    EXPECT_TRUE(zakonczyl_z_zerem(t.koniec(10s))) << t.widoczne();
+}
+
 // A pause cut short by a signal puts the terminal's mode back before the signal takes
 // its default effect, so the caller still learns which signal ended the program.
 struct Przerwanie {

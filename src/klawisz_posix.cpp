@@ -17,9 +17,9 @@
 
 namespace {
 
-// How long the rest of one key's bytes may lag behind its first byte. Terminals send
-// a whole escape sequence at once; this only matters on a slow link.
-constexpr int reszta_ms = 100;
+// How long the rest of one key's bytes may lag behind its first byte, in microseconds.
+// Terminals send a whole escape sequence at once; this only matters on a slow link.
+constexpr int reszta_us = 100000;
 
 // Valid only while a pause is on, for the signal handlers.
 int tty = -1;
@@ -106,8 +106,8 @@ bool wstrzymujacy(int sig)
 // continue (a resized window, a child, a stray SIGCONT), or they cannot be caught.
 bool pomijany(int sig)
 {
-    return sig == SIGKILL || sig == SIGSTOP || sig == SIGCONT || sig == SIGCHLD ||
-           sig == SIGURG || sig == SIGWINCH;
+    return sig == SIGKILL || sig == SIGSTOP || sig == SIGCONT || sig == SIGCHLD || sig == SIGURG ||
+           sig == SIGWINCH;
 }
 
 // Every other signal ends the process by default. Real-time signals lie above NSIG on
@@ -172,7 +172,8 @@ bool czeka_bajt()
         fd_set gotowe;
         FD_ZERO(&gotowe);
         FD_SET(tty, &gotowe);
-        timeval czas{0, reszta_ms * 1000};
+        timeval czas{};
+        czas.tv_usec = reszta_us;
         const int n = select(tty + 1, &gotowe, nullptr, nullptr, &czas);
         if (n < 0 && errno == EINTR) {
             continue;

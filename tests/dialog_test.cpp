@@ -134,14 +134,18 @@ const std::string piatka = figura + "Pole 5-katnej figury o dlugosci boku 2 i pr
 // answer as in the sample session.
 Rozmowa z_figura(const char *nazwa, const std::string &odpowiedzi, const std::string &wynik)
 {
-    return {nazwa, {}, "20 150 " + odpowiedzi + " 7 12 4", przebieg(ok, wynik, nieparzysta, podzielna)};
+    return {
+        nazwa, {}, "20 150 " + odpowiedzi + " 7 12 4", przebieg(ok, wynik, nieparzysta, podzielna)};
 }
 
 // The same, when a read of the figure exercise fails: the later two end at their first
 // prompt.
 Rozmowa bez_figury(const char *nazwa, const std::string &odpowiedzi, const std::string &wynik)
 {
-    return {nazwa, {}, "20 150 " + odpowiedzi + " 7 12 4", przebieg(ok, wynik, parzystosc, podzielnosc)};
+    return {nazwa,
+            {},
+            "20 150 " + odpowiedzi + " 7 12 4",
+            przebieg(ok, wynik, parzystosc, podzielnosc)};
 }
 
 // Tokens that number parsers tell apart, in every position: a whole number where the
@@ -149,8 +153,8 @@ Rozmowa bez_figury(const char *nazwa, const std::string &odpowiedzi, const std::
 // reads them alike.
 std::vector<Rozmowa> dziwne_slowa()
 {
-    const std::string nic_dalej = przebieg(temperatura + cisnienie, ile_katow, parzystosc,
-                                           podzielnosc);
+    const std::string nic_dalej =
+        przebieg(temperatura + cisnienie, ile_katow, parzystosc, podzielnosc);
     return {
         {"TemperatureInf", {}, "inf 150 5 2 1 7 12 4", same_pierwsze_zachety},
         {"TemperatureNan", {}, "nan 150 5 2 1 7 12 4", same_pierwsze_zachety},
@@ -162,9 +166,13 @@ std::vector<Rozmowa> dziwne_slowa()
          "+100 -0 5 2 1 7 12 4",
          przebieg(temperatura + cisnienie + "Ostrzezenie", piatka, nieparzysta, podzielna)},
         {"CountNan", {}, "20 150 nan 5 2 1", przebieg(ok, ile_katow, parzystosc, podzielnosc)},
-        {"CountHexStopsAtX", {}, "20 150 0x1p3 2 1",
+        {"CountHexStopsAtX",
+         {},
+         "20 150 0x1p3 2 1",
          przebieg(ok, ile_katow + bok, parzystosc, podzielnosc)},
-        {"CountStopsAtExponent", {}, "20 150 5e2 2 1",
+        {"CountStopsAtExponent",
+         {},
+         "20 150 5e2 2 1",
          przebieg(ok, ile_katow + bok, parzystosc, podzielnosc)},
         bez_figury("LengthInf", "5 inf 1", ile_katow + bok),
         bez_figury("LengthNegativeInf", "5 -inf 1", ile_katow + bok),
@@ -188,11 +196,14 @@ std::vector<Rozmowa> dziwne_slowa()
         z_figura("SignedPointForms", "5 -.5 +.5 2",
                  ile_katow + bok + ponownie + bok + promien +
                      "Pole 5-katnej figury o dlugosci boku 0.5 i promieniu 2 wynosi 2.5"),
-        {"ParityInf", {}, "20 150 5 2 1 inf 12 4",
-         przebieg(ok, piatka, parzystosc, podzielnosc)},
-        {"ParityHexStopsAtX", {}, "20 150 5 2 1 0x11 12 4",
+        {"ParityInf", {}, "20 150 5 2 1 inf 12 4", przebieg(ok, piatka, parzystosc, podzielnosc)},
+        {"ParityHexStopsAtX",
+         {},
+         "20 150 5 2 1 0x11 12 4",
          przebieg(ok, piatka, parzystosc + "Liczba jest parzysta.", podzielnosc)},
-        {"ParityStopsAtExponent", {}, "20 150 5 2 1 1e3 12 4",
+        {"ParityStopsAtExponent",
+         {},
+         "20 150 5 2 1 1e3 12 4",
          przebieg(ok, piatka, nieparzysta, podzielnosc)},
     };
 }

@@ -182,32 +182,36 @@ double dowolna(std::mt19937_64 &los)
     return std::ldexp(mantysa, std::uniform_int_distribution<int>(-1074, 1023)(los));
 }
 
+// Needles, flat and nearly flat triangles, triangles of three like sides, and three
+// independent sides, which mostly cannot form a triangle at all.
+Figura trojkat(std::mt19937_64 &los)
+{
+    const double x = dowolna(los);
+    const auto razy = [&los, x](double od, double do_) {
+        return x * std::uniform_real_distribution<double>(od, do_)(los);
+    };
+    switch (std::uniform_int_distribution<int>(0, 3)(los)) {
+    case 0:
+        return {3, {x, x, std::min(dowolna(los), x)}};
+    case 1: {
+        const double y = razy(0.5, 1);
+        return {3,
+                {x, y, (x - y) * std::uniform_real_distribution<double>(0.999999, 1.000001)(los)}};
+    }
+    case 2:
+        return {3, {x, razy(0.5, 1), razy(0.5, 1)}};
+    default:
+        return {3, {x, dowolna(los), dowolna(los)}};
+    }
+}
+
 TEST_F(Pole, TrianglesOverTheWholeRange)
 {
     std::mt19937_64 los(20261216);
-    const auto szansa = [&los] { return std::uniform_int_distribution<int>(0, 3)(los); };
     for (int i = 0; i < 4000; ++i) {
-        const double x = dowolna(los);
-        double y = dowolna(los);
-        double z = dowolna(los);
-        switch (szansa()) {
-        case 0: // a needle: two sides alike, the third anything shorter
-            y = x;
-            z = std::min(z, x);
-            break;
-        case 1: // flat or nearly: the third side close to the difference of the others
-            y = x * std::uniform_real_distribution<double>(0.5, 1)(los);
-            z = (x - y) * std::uniform_real_distribution<double>(0.999999, 1.000001)(los);
-            break;
-        case 2: // all three of one size
-            y = x * std::uniform_real_distribution<double>(0.5, 1)(los);
-            z = x * std::uniform_real_distribution<double>(0.5, 1)(los);
-            break;
-        default: // three independent sides: mostly no triangle at all
-            break;
-        }
-        if (z > 0 && y > 0) {
-            ASSERT_NO_FATAL_FAILURE(sprawdz({3, {x, y, z}}));
+        const Figura f = trojkat(los);
+        if (*std::min_element(f.dane.begin(), f.dane.end()) > 0) {
+            ASSERT_NO_FATAL_FAILURE(sprawdz(f));
         }
     }
 }

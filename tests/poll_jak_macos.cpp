@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+// The C library declares it with reserved names of its own.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int poll(pollfd *fds, nfds_t n, int timeout)
 {
     int terminale = 0;

@@ -71,7 +71,7 @@ public:
     bool wstrzymany(std::chrono::milliseconds limit = 5s) const;
     void na_pierwszy_plan() const { do_powloki('f'); } // fg
     void w_tle() const { do_powloki('b'); }            // bg
-    void zabij() const { do_powloki('k'); } // kill %1: SIGTERM, then SIGCONT
+    void zabij() const { do_powloki('k'); }            // kill %1: SIGTERM, then SIGCONT
     // Hangs the terminal up, as closing a terminal window does.
     void rozlacz();
     // Processor time the program used, once it has ended.

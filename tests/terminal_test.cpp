@@ -275,6 +275,16 @@ INSTANTIATE_TEST_SUITE_P(Keys, JedenKlawisz,
                                            Klawisz{"Euro", "\xe2\x82\xac"}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
 
+// At wine's console: waits until the text is on screen and the console reads the
+// terminal's keys, then types.
+void na_konsoli(Terminal &t, const std::string &napis, const std::string &wpisz)
+{
+    ASSERT_TRUE(t.czekaj_na_widoczne(napis)) << "not on screen: " << napis << "\n" << t.widoczne();
+    // The console takes the terminal's keys raw once it reads them.
+    ASSERT_TRUE(czeka_na_klawisz(t));
+    t.pisz(wpisz);
+}
+
 // The Windows program at wine's console (the command in CWICZENIA_POLECENIE), which draws
 // with control sequences of its own: every key press, an arrow and function keys
 // included, ends exactly one pause, and the number typed next reaches its prompt.
@@ -284,21 +294,19 @@ TEST(KonsolaWindows, EveryKeyEndsExactlyOnePause)
         GTEST_SKIP() << "for the Windows program under wine";
     }
     Terminal t;
-    const auto krok = [&t](const std::string &napis, const std::string &wpisz) {
-        ASSERT_TRUE(t.czekaj_na_widoczne(napis)) << "not on screen: " << napis << "\n"
-                                                 << t.widoczne();
-        // The console takes the terminal's keys raw once it reads them.
-        ASSERT_TRUE(czeka_na_klawisz(t));
-        t.pisz(wpisz);
+    const std::vector<std::pair<std::string, std::string>> kroki = {
+        {"Wprowadz temperature:", "20 150\r"},
+        {"OK", "\x1b[A"},
+        {"Ile katow ma interesujaca Cie figura? (3+):", "5 2 1\r"},
+        {"wynosi 5", "\x1bOP"}, // F1
+        {"Wprowadz liczbe:", "7\r"},
+        {"Liczba jest nieparzysta.", "\x1b[15~"}, // F5
+        {"Wprowadz a:", "12 4\r"},
+        {"Liczba a jest podzielna przez b.", "\x1b[24~"}, // F12
     };
-    ASSERT_NO_FATAL_FAILURE(krok("Wprowadz temperature:", "20 150\r"));
-    ASSERT_NO_FATAL_FAILURE(krok("OK", "\x1b[A"));
-    ASSERT_NO_FATAL_FAILURE(krok("Ile katow ma interesujaca Cie figura? (3+):", "5 2 1\r"));
-    ASSERT_NO_FATAL_FAILURE(krok("wynosi 5", "\x1bOP"));
-    ASSERT_NO_FATAL_FAILURE(krok("Wprowadz liczbe:", "7\r"));
-    ASSERT_NO_FATAL_FAILURE(krok("Liczba jest nieparzysta.", "\x1b[15~"));
-    ASSERT_NO_FATAL_FAILURE(krok("Wprowadz a:", "12 4\r"));
-    ASSERT_NO_FATAL_FAILURE(krok("Liczba a jest podzielna przez b.", "\x1b[24~"));
+    for (const auto &[napis, wpisz] : kroki) {
+        ASSERT_NO_FATAL_FAILURE(na_konsoli(t, napis, wpisz));
+    }
     EXPECT_TRUE(zakonczyl_z_zerem(t.koniec(10s))) << t.widoczne();
 }
 
@@ -337,15 +345,15 @@ TEST_P(Przerwana, PauseLeavesTheTerminalAsItFoundIt)
 std::vector<Przerwanie> konczace()
 {
     std::vector<Przerwanie> p = {
-        {"CtrlC", "\x03", SIGINT},      {"CtrlBackslash", "\x1c", SIGQUIT},
-        {"Term", "", SIGTERM},          {"Hangup", "", SIGHUP},
-        {"Usr1", "", SIGUSR1},          {"Usr2", "", SIGUSR2},
-        {"Alrm", "", SIGALRM},          {"Vtalrm", "", SIGVTALRM},
-        {"Prof", "", SIGPROF},          {"Xcpu", "", SIGXCPU},
-        {"Xfsz", "", SIGXFSZ},          {"Abrt", "", SIGABRT},
-        {"Segv", "", SIGSEGV},          {"Bus", "", SIGBUS},
-        {"Fpe", "", SIGFPE},            {"Ill", "", SIGILL},
-        {"Sys", "", SIGSYS},            {"Trap", "", SIGTRAP},
+        {"CtrlC", "\x03", SIGINT}, {"CtrlBackslash", "\x1c", SIGQUIT},
+        {"Term", "", SIGTERM},     {"Hangup", "", SIGHUP},
+        {"Usr1", "", SIGUSR1},     {"Usr2", "", SIGUSR2},
+        {"Alrm", "", SIGALRM},     {"Vtalrm", "", SIGVTALRM},
+        {"Prof", "", SIGPROF},     {"Xcpu", "", SIGXCPU},
+        {"Xfsz", "", SIGXFSZ},     {"Abrt", "", SIGABRT},
+        {"Segv", "", SIGSEGV},     {"Bus", "", SIGBUS},
+        {"Fpe", "", SIGFPE},       {"Ill", "", SIGILL},
+        {"Sys", "", SIGSYS},       {"Trap", "", SIGTRAP},
         {"Pipe", "", SIGPIPE},
     };
 #ifdef SIGIO
@@ -429,8 +437,7 @@ TEST_P(BladWyjscia, IsReportedAndEndsTheProgramWithAFailure)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, BladWyjscia,
-                         ::testing::Values(Wyjscie{"DiskFull", "/dev/full"},
-                                           Wyjscie{"Closed", ""}),
+                         ::testing::Values(Wyjscie{"DiskFull", "/dev/full"}, Wyjscie{"Closed", ""}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
 
 } // namespace

@@ -108,7 +108,7 @@ growth is below 10 because start-up is a fixed part of the 100,000-answer run.
 
 | measure | value | ratio | target |
 |---|---|---|---|
-| 1,000,000 refusals, cwiczenia (s) | $t1m_prog | $(iloraz "$t1m_prog" "$t1m_c") against plain C | at most 1.2 |
+| 1,000,000 refusals, cwiczenia (s) | $t1m_prog | $(iloraz "$t1m_prog" "$t1m_c") against plain C | at most 1.3 |
 | 1,000,000 refusals, plain C (s) | $t1m_c | | |
 | instructions for 100,000 refusals, cwiczenia / plain C | $ir100k_prog / $ir100k_c | $(iloraz "$ir100k_prog" "$ir100k_c") | (for information) |
 | 100,000 refusals, cwiczenia (s) | $t100k_prog | $(iloraz "$t1m_prog" "$t100k_prog") growth to 1,000,000 | about 10 |

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,18 @@ TEST(BezTerminalaBladWyjscia, AFullDiskIsReportedAndFailsTheRun)
     ASSERT_TRUE(WIFEXITED(w.status)) << "status " << w.status;
     EXPECT_NE(WEXITSTATUS(w.status), 0);
     EXPECT_EQ(w.bledy, na_wyjsciu(blad_wyjscia));
+}
+
+// A pipe whose reader has gone ends the program by SIGPIPE, as it does any Unix tool.
+TEST(BezTerminalaBladWyjscia, AClosedPipeEndsTheRunBySigpipe)
+{
+    if (na_wyjsciu("\n") != "\n") {
+        GTEST_SKIP() << "Windows has no SIGPIPE";
+    }
+    const Wynik w = bez_terminala(polecenie(), sesja, {}, 20s, "|");
+    ASSERT_TRUE(w.zdazyl);
+    ASSERT_TRUE(WIFSIGNALED(w.status)) << "status " << w.status;
+    EXPECT_EQ(WTERMSIG(w.status), SIGPIPE);
 }
 
 // The program never adopts the environment's locale: a Polish one, whose decimal

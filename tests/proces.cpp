@@ -31,11 +31,21 @@ void potok(int (&konce)[2])
     fcntl(konce[1], F_SETFD, FD_CLOEXEC);
 }
 
-// Standard output of the child: the file named, or closed for the empty string.
+// Standard output of the child: the file named, closed for "", or for "|" a pipe whose
+// reading end is already closed.
 void wyjscie_na(const char *plik)
 {
     if (*plik == '\0') {
         close(1);
+        return;
+    }
+    if (std::strcmp(plik, "|") == 0) {
+        int konce[2];
+        if (pipe(konce) != 0 || dup2(konce[1], 1) < 0) {
+            _exit(127);
+        }
+        close(konce[0]);
+        close(konce[1]);
         return;
     }
     const int fd = open(plik, O_WRONLY);

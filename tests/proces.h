@@ -30,7 +30,7 @@ std::string na_wyjsciu(const std::string &tekst);
 
 // Runs the command in a session of its own (so with no controlling terminal), with the
 // given bytes on standard input and the extra environment entries ("NAME=value").
-// Standard output is a pipe, or the file named by `wyjscie_do`.
+// Standard output is a pipe, or as `Start::wyjscie_do` says.
 Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wejscie,
                     const std::vector<std::string> &srodowisko = {},
                     std::chrono::milliseconds limit = 20s, const char *wyjscie_do = nullptr);
@@ -41,8 +41,8 @@ bool zakonczyl_z_zerem(int status);
 struct Start {
     // Standard input is a pipe holding these bytes instead of the terminal.
     const std::string *wejscie_z_potoku = nullptr;
-    // Standard output is this file instead of the terminal ("/dev/full"), or closed when
-    // it is the empty string.
+    // Standard output is this file instead of the terminal ("/dev/full"), closed when it
+    // is the empty string, or a pipe that nobody reads any more when it is "|".
     const char *wyjscie_do = nullptr;
     // The program runs as a job under a small job-control shell, which can stop it,
     // continue it in the foreground or the background, and kill it as `kill %1` does.

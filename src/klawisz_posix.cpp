@@ -60,7 +60,8 @@ void obsluguj(int sig, void (*obsluga)(int))
     sigaction(sig, &akcja, nullptr);
 }
 
-// Dies by the signal with its default action, so that the caller sees which one.
+// Takes the signal's default action now: death, so that the caller sees which signal
+// ended the program, or for a stop signal, a stop.
 void jak_domyslnie(int sig)
 {
     obsluguj(sig, SIG_DFL);

@@ -275,13 +275,17 @@ INSTANTIATE_TEST_SUITE_P(Keys, JedenKlawisz,
                                            Klawisz{"Euro", "\xe2\x82\xac"}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
 
-// At wine's console: waits until the text is on screen and the console reads the
-// terminal's keys, then types.
+// At wine's console: waits until the text is on screen, the console reads the terminal's
+// keys raw, and the screen has been still a while, then types. Wine's console takes the
+// terminal's mode again as the program starts each read, and keys that come before may
+// be lost.
 void na_konsoli(Terminal &t, const std::string &napis, const std::string &wpisz)
 {
-    ASSERT_TRUE(t.czekaj_na_widoczne(napis)) << "not on screen: " << napis << "\n" << t.widoczne();
-    // The console takes the terminal's keys raw once it reads them.
+    ASSERT_TRUE(t.czekaj_na_widoczne(napis, 30s)) << "not on screen: " << napis << "\n"
+                                                  << t.widoczne();
     ASSERT_TRUE(czeka_na_klawisz(t));
+    while (!t.w_ciagu(1500ms).empty()) {
+    }
     t.pisz(wpisz);
 }
 

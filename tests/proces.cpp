@@ -321,6 +321,9 @@ Terminal::Terminal(const Start &start)
         if (start.wyjscie_do != nullptr) {
             wyjscie_na(start.wyjscie_do);
         }
+        for (const int sygnal : start.ignorowane) {
+            std::signal(sygnal, SIG_IGN);
+        }
         if (start.jako_zadanie) {
             jak_powloka(slave_, raport[1], sterowanie[0], start.srodowisko);
         }

@@ -48,6 +48,7 @@ struct Start {
     // continue it in the foreground or the background, and kill it as `kill %1` does.
     bool jako_zadanie = false;
     std::vector<std::string> srodowisko; // extra "NAME=value" entries
+    std::vector<int> ignorowane;         // signals the caller ignores, as nohup does
 };
 
 // The program on a pseudo-terminal that is its controlling terminal, as in a shell.

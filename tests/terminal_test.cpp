@@ -276,9 +276,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, JedenKlawisz,
                          [](const auto &info) { return std::string(info.param.nazwa); });
 
 // At wine's console: waits until the text is on screen, the console reads the terminal's
-// keys raw, and the screen has been still a while, then types. Wine's console takes the
-// terminal's mode again as the program starts each read, and keys that come before may
-// be lost.
+// keys raw, and the screen has been still a while, then types. Keys typed the moment the
+// text appeared were once lost in CI (the 32-bit program under qemu, on a new prefix).
 void na_konsoli(Terminal &t, const std::string &napis, const std::string &wpisz)
 {
     ASSERT_TRUE(t.czekaj_na_widoczne(napis, 30s)) << "not on screen: " << napis << "\n"
@@ -397,6 +396,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, Niegrozny,
                                            Przerwanie{"Urg", "", SIGURG},
                                            Przerwanie{"Cont", "", SIGCONT}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
+
+// A signal the caller ignores stays ignored during a pause.
+TEST(NaTerminalu, ASignalTheCallerIgnoresLeavesThePauseWaiting)
+{
+    Start start;
+    start.ignorowane = {SIGUSR1, SIGTERM};
+    Terminal t(start);
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    kill(t.pid(), SIGUSR1);
+    kill(t.pid(), SIGTERM);
+    ASSERT_NO_FATAL_FAILURE(czeka_po(t, "OK"));
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+}
+
+// Answers pasted one per line before a pause starts: the pause reads the first byte
+// waiting for it, as the console program always has, and the next prompt waits.
+TEST(NaTerminalu, KeysTypedBeforeAPauseAreReadByIt)
+{
+    Terminal t;
+    ASSERT_TRUE(t.czekaj_na(temperatura));
+    t.pisz("20\r150\r3\r");
+    ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
+    EXPECT_EQ(t.w_ciagu(300ms), "") << "the 3 answered the count";
+    EXPECT_NE(t.tryb().c_lflag & ICANON, 0U) << "the count prompt reads a line";
+}
 
 // The terminal goes away during a pause, as when its window is closed: the program ends
 // promptly, without spinning on a terminal that gives nothing more.

@@ -148,13 +148,6 @@ TEST(NaTerminalu, PausesReadTheTerminalEvenWhenInputIsPiped)
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 
-Start jako_zadanie()
-{
-    Start start;
-    start.jako_zadanie = true;
-    return start;
-}
-
 // A job at the pause after the first exercise.
 void do_pauzy(Terminal &t)
 {
@@ -175,52 +168,59 @@ void po_pauzie(Terminal &t, const std::string &klawisz)
                              "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5");
 }
 
-// Ctrl+Z at a pause gives the shell back its own terminal mode while the program is
-// stopped, and the pause takes up its mode again when the program is continued.
-TEST(JakoZadanie, StoppedDuringAPauseTheTerminalIsTheShells)
+// A job stopped by Ctrl+Z at the pause after the first exercise. The shell has its own
+// terminal mode back while the program is stopped.
+class JakoZadanie : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        przed_ = t_.tryb();
+        ASSERT_NO_FATAL_FAILURE(do_pauzy(t_));
+        t_.pisz("\x1a");
+        ASSERT_TRUE(t_.wstrzymany());
+        EXPECT_TRUE(ten_sam_tryb(t_.tryb(), przed_));
+    }
+
+    static Start zadanie()
+    {
+        Start start;
+        start.jako_zadanie = true;
+        return start;
+    }
+
+    Terminal t_{zadanie()};
+    termios przed_{};
+};
+
+// `fg`: the pause takes up its mode again and waits for its one key.
+TEST_F(JakoZadanie, ContinuedInTheForegroundWaitsForItsKey)
 {
-    Terminal t(jako_zadanie());
-    const termios przed = t.tryb();
-    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    t.pisz("\x1a");
-    ASSERT_TRUE(t.wstrzymany());
-    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
-    t.na_pierwszy_plan();
-    czeka_po(t, "OK");
-    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+    t_.na_pierwszy_plan();
+    czeka_po(t_, "OK");
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t_, "x"));
 }
 
-// `kill %1` on a job stopped at a pause: SIGTERM and SIGCONT end it at once, and the
-// terminal keeps the shell's mode.
-TEST(JakoZadanie, KilledWhileStoppedEndsAtOnceBySigterm)
+// `kill %1`: SIGTERM and SIGCONT end the stopped job at once, and the terminal keeps the
+// shell's mode.
+TEST_F(JakoZadanie, KilledWhileStoppedEndsAtOnceBySigterm)
 {
-    Terminal t(jako_zadanie());
-    const termios przed = t.tryb();
-    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    t.pisz("\x1a");
-    ASSERT_TRUE(t.wstrzymany());
-    t.zabij();
-    const int status = t.koniec(2s);
+    t_.zabij();
+    const int status = t_.koniec(2s);
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    EXPECT_TRUE(ten_sam_tryb(t_.tryb(), przed_));
 }
 
 // `bg`: in the background the pause touches no mode, and its read of the terminal stops
 // it again; after `fg` it waits for its one key, unechoed.
-TEST(JakoZadanie, ContinuedInTheBackgroundWaitsForFg)
+TEST_F(JakoZadanie, ContinuedInTheBackgroundWaitsForFg)
 {
-    Terminal t(jako_zadanie());
-    const termios przed = t.tryb();
-    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    t.pisz("\x1a");
-    ASSERT_TRUE(t.wstrzymany());
-    t.w_tle();
-    ASSERT_TRUE(t.wstrzymany()) << "a read in the background stops the job";
-    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
-    t.na_pierwszy_plan();
-    czeka_po(t, "OK");
-    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+    t_.w_tle();
+    ASSERT_TRUE(t_.wstrzymany()) << "a read in the background stops the job";
+    EXPECT_TRUE(ten_sam_tryb(t_.tryb(), przed_));
+    t_.na_pierwszy_plan();
+    czeka_po(t_, "OK");
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t_, "x"));
 }
 
 // Every byte of one key press ends one pause, and none of them reaches a prompt

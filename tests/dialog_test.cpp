@@ -260,7 +260,7 @@ TEST(BezTerminalaBladWyjscia, AFullDiskIsReportedAndFailsTheRun)
 // A pipe whose reader has gone ends the program by SIGPIPE, as it does any Unix tool.
 TEST(BezTerminalaBladWyjscia, AClosedPipeEndsTheRunBySigpipe)
 {
-    if (na_wyjsciu("\n") != "\n") {
+    if (program_windows()) {
         GTEST_SKIP() << "Windows has no SIGPIPE";
     }
     const Wynik w = bez_terminala(polecenie(), sesja, {}, 20s, "|");

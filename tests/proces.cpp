@@ -21,14 +21,15 @@
 
 namespace {
 
-// pipe() with both ends closed on exec (macOS has no pipe2).
-void potok(int (&konce)[2])
+// pipe() with both ends closed on exec (macOS has no pipe2). False when it fails.
+bool potok(int (&konce)[2])
 {
     if (pipe(konce) != 0) {
-        throw std::runtime_error("pipe");
+        return false;
     }
     fcntl(konce[0], F_SETFD, FD_CLOEXEC);
     fcntl(konce[1], F_SETFD, FD_CLOEXEC);
+    return true;
 }
 
 // Standard output of the child: the file named, closed for "", or for "|" a pipe whose
@@ -165,7 +166,9 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
 {
     std::signal(SIGTTOU, SIG_IGN); // a shell hands the terminal over from the background
     int start[2];
-    potok(start);
+    if (!potok(start)) {
+        _exit(127); // a forked child: no exception may reach the test runner's code
+    }
     const pid_t zadanie = fork();
     if (zadanie == 0) {
         setpgid(0, 0);
@@ -226,13 +229,17 @@ std::vector<std::string> polecenie(const std::vector<std::string> &argumenty)
     return argv;
 }
 
-std::string na_wyjsciu(const std::string &tekst)
+bool program_windows()
 {
     const std::string program = polecenie().back();
     const std::string exe = ".exe";
-    const bool windows = program.size() > exe.size() &&
-                         program.compare(program.size() - exe.size(), exe.size(), exe) == 0;
-    return windows ? crlf(tekst) : tekst;
+    return program.size() > exe.size() &&
+           program.compare(program.size() - exe.size(), exe.size(), exe) == 0;
+}
+
+std::string na_wyjsciu(const std::string &tekst)
+{
+    return program_windows() ? crlf(tekst) : tekst;
 }
 
 bool zakonczyl_z_zerem(int status)
@@ -246,8 +253,9 @@ Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wej
 {
     int do_programu[2];
     int z_programu[2];
-    potok(do_programu);
-    potok(z_programu);
+    if (!potok(do_programu) || !potok(z_programu)) {
+        throw std::runtime_error("pipe");
+    }
     // Standard error goes to a file: it is small, and read once the program has ended.
     FILE *bledy = std::tmpfile();
     if (bledy == nullptr) {
@@ -301,13 +309,16 @@ Terminal::Terminal(const Start &start)
     ioctl(slave_, TIOCSWINSZ, &okno);
     int wejscie[2] = {-1, -1};
     if (start.wejscie_z_potoku != nullptr) {
-        potok(wejscie);
+        if (!potok(wejscie)) {
+            throw std::runtime_error("pipe");
+        }
     }
     int raport[2] = {-1, -1};
     int sterowanie[2] = {-1, -1};
     if (start.jako_zadanie) {
-        potok(raport);
-        potok(sterowanie);
+        if (!potok(raport) || !potok(sterowanie)) {
+            throw std::runtime_error("pipe");
+        }
     }
     pid_ = fork();
     if (pid_ == 0) {

@@ -24,8 +24,11 @@ struct Wynik {
 // Windows build under wine64 or the native one under valgrind.
 std::vector<std::string> polecenie(const std::vector<std::string> &argumenty = {});
 
-// The bytes the program writes for a text: a Windows program (a .exe) writes every line
-// end as CR LF, as the console's text mode does.
+// Whether the program is a Windows one (a .exe), run under wine.
+bool program_windows();
+
+// The bytes the program writes for a text: a Windows program writes every line end as
+// CR LF, as the console's text mode does.
 std::string na_wyjsciu(const std::string &tekst);
 
 // Runs the command in a session of its own (so with no controlling terminal), with the

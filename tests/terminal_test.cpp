@@ -293,7 +293,7 @@ void na_konsoli(Terminal &t, const std::string &napis, const std::string &wpisz)
 // included, ends exactly one pause, and the number typed next reaches its prompt.
 TEST(KonsolaWindows, EveryKeyEndsExactlyOnePause)
 {
-    if (na_wyjsciu("\n") == "\n") {
+    if (!program_windows()) {
         GTEST_SKIP() << "for the Windows program under wine";
     }
     Terminal t;

@@ -28,6 +28,9 @@ termios tryb_pauzy{};
 // Set before the pause's mode goes on and cleared after it comes off, so that a handler
 // that runs in between puts the terminal back once too often rather than not at all.
 volatile sig_atomic_t tryb_wlaczony = 0;
+// Set while the pause waits for its key: only then may a continued program take the
+// pause's mode again. A stop that comes once the key is read must leave the shell's mode.
+volatile sig_atomic_t czeka_na_klawisz = 0;
 // The signals whose handlers are ours for the pause.
 sigset_t przejete;
 
@@ -55,7 +58,8 @@ void obsluguj(int sig, void (*obsluga)(int))
     struct sigaction akcja {};
     akcja.sa_handler = obsluga;
     akcja.sa_flags = SA_RESTART;
-    // No handler runs inside another one, but where a stop handler lets them in.
+    // No handler runs inside another one: a signal that comes while the program is
+    // stopped in a stop handler takes effect once that handler has returned.
     sigfillset(&akcja.sa_mask);
     sigaction(sig, &akcja, nullptr);
 }
@@ -78,23 +82,32 @@ extern "C" void przy_koncu(int sig)
     jak_domyslnie(sig);
 }
 
+// Continued, by `fg`, `bg` or a plain SIGCONT, also after a SIGSTOP that no handler
+// saw: a pause still waiting takes up its mode again if it is in the foreground; in the
+// background its read stops it again, until `fg`.
+void wznow()
+{
+    if (czeka_na_klawisz != 0) {
+        ustaw_tryb(true);
+    }
+}
+
+extern "C" void przy_wznowieniu(int /*sig*/)
+{
+    const int blad = errno;
+    wznow();
+    errno = blad;
+}
+
 // Ctrl+Z, or a read or mode change from the background: the shell has the terminal's own
-// mode while the program is stopped. Once continued, the pause takes up its mode again if
-// it is in the foreground; in the background its read stops it again, until `fg`.
+// mode while the program is stopped.
 extern "C" void przy_wstrzymaniu(int sig)
 {
     const int blad = errno;
     ustaw_tryb(false);
-    // A signal that ends the program (`kill %1` sends SIGTERM and SIGCONT to a stopped
-    // job) must end it as soon as it is continued, not wait for this handler to return.
-    sigset_t wpuszczane = przejete;
-    sigdelset(&wpuszczane, SIGTSTP);
-    sigdelset(&wpuszczane, SIGTTIN);
-    sigdelset(&wpuszczane, SIGTTOU);
-    sigprocmask(SIG_UNBLOCK, &wpuszczane, nullptr);
     jak_domyslnie(sig); // stops here until SIGCONT
     obsluguj(sig, przy_wstrzymaniu);
-    ustaw_tryb(true);
+    wznow();
     errno = blad;
 }
 
@@ -103,12 +116,19 @@ bool wstrzymujacy(int sig)
     return sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU;
 }
 
-// Signals that leave a pause waiting: their default action is to do nothing or to
-// continue (a resized window, a child, a stray SIGCONT), or they cannot be caught.
+// Signals that leave a pause waiting: their default action is to do nothing (a resized
+// window, a child), or they cannot be caught.
 bool pomijany(int sig)
 {
-    return sig == SIGKILL || sig == SIGSTOP || sig == SIGCONT || sig == SIGCHLD || sig == SIGURG ||
-           sig == SIGWINCH;
+    return sig == SIGKILL || sig == SIGSTOP || sig == SIGCHLD || sig == SIGURG || sig == SIGWINCH;
+}
+
+void (*obsluga(int sig))(int)
+{
+    if (sig == SIGCONT) {
+        return przy_wznowieniu;
+    }
+    return wstrzymujacy(sig) ? przy_wstrzymaniu : przy_koncu;
 }
 
 // Every other signal ends the process by default. Real-time signals lie above NSIG on
@@ -134,7 +154,7 @@ void przejmij_sygnaly()
             continue;
         }
         sigaddset(&przejete, sig);
-        obsluguj(sig, wstrzymujacy(sig) ? przy_wstrzymaniu : przy_koncu);
+        obsluguj(sig, obsluga(sig));
     }
 }
 
@@ -183,27 +203,40 @@ bool czeka_bajt()
     }
 }
 
-// Whether the bytes so far are only the beginning of one key press: an escape
-// sequence (arrow and function keys, Alt with a key) or a UTF-8 character.
+constexpr unsigned char esc = 0x1b;
+
+bool kontynuacja_utf8(unsigned char b)
+{
+    return (b & 0xc0) == 0x80;
+}
+
+// Whether the bytes so far are only the beginning of one key press, by the grammar
+// terminals send keys in:
+// - ESC before any other key is Alt with that key, a sequence included (rxvt's Alt+Up is
+//   ESC ESC [ A);
+// - CSI (ESC [) and SS3 (ESC O) take parameter bytes 0x30-0x3F and intermediate bytes
+//   0x20-0x2F, up to one final byte 0x40-0x7E; the Linux console's F1 to F5 are
+//   ESC [ [ and a letter;
+// - a UTF-8 lead byte takes its continuation bytes.
 bool niepelny(const unsigned char *k, std::size_t n)
 {
-    if (k[0] == 0x1b) {
+    if (k[0] == esc) {
         if (n == 1) {
             return true; // Esc alone, unless more follows at once
         }
-        if (k[1] == 'O') {
-            return n < 3;
+        if (k[1] != '[' && k[1] != 'O') {
+            return niepelny(k + 1, n - 1);
         }
-        if (k[1] != '[') {
+        if (n == 2 || (k[1] == '[' && k[2] == '[' && n == 3)) {
+            return true;
+        }
+        if (k[1] == '[' && k[2] == '[') {
             return false;
         }
-        if (n == 2 || (n == 3 && k[2] == '[')) {
-            return true; // the Linux console's F1 to F5 are ESC [ [ letter
-        }
-        return k[n - 1] < 0x40 || k[n - 1] > 0x7e;
+        return k[n - 1] >= 0x20 && k[n - 1] <= 0x3f;
     }
     const std::size_t dlugosc = k[0] >= 0xf0 ? 4 : k[0] >= 0xe0 ? 3 : k[0] >= 0xc0 ? 2 : 1;
-    return n < dlugosc;
+    return n < dlugosc && (n == 1 || kontynuacja_utf8(k[n - 1]));
 }
 
 int czytaj_klawisz()
@@ -241,8 +274,10 @@ int klawisz()
     tryb_pauzy.c_cc[VTIME] = 0;
 
     przejmij_sygnaly();
+    czeka_na_klawisz = 1;
     // TCSANOW: keys typed ahead stay queued for the next pause or prompt.
     const int kod = ustaw_tryb(true) ? czytaj_klawisz() : -1;
+    czeka_na_klawisz = 0;
     ustaw_tryb(false);
     oddaj_sygnaly();
 

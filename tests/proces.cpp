@@ -67,9 +67,31 @@ std::vector<char *> wskazniki(std::vector<std::string> &napisy)
     return w;
 }
 
+// A child starts as from a plain shell, whoever runs the tests: every signal at its
+// default and none blocked (a runner under nohup, in the background or in Python ignores
+// some and may block others; the tests themselves ignore SIGPIPE), a terminal type that
+// wine's console knows, and no locale.
+void czysty_start()
+{
+#ifdef SIGRTMAX
+    const int ostatni = std::max(SIGRTMAX, NSIG - 1);
+#else
+    const int ostatni = NSIG - 1;
+#endif
+    for (int sygnal = 1; sygnal <= ostatni; ++sygnal) {
+        std::signal(sygnal, SIG_DFL); // fails harmlessly for SIGKILL, SIGSTOP and the C library's
+    }
+    sigset_t zaden;
+    sigemptyset(&zaden);
+    sigprocmask(SIG_SETMASK, &zaden, nullptr);
+    setenv("TERM", "xterm", 1);
+    setenv("LC_ALL", "C", 1);
+}
+
+// Runs the command with the extra environment entries, which may override the defaults
+// of czysty_start().
 [[noreturn]] void wykonaj(std::vector<std::string> argv, const std::vector<std::string> &dodatkowe)
 {
-    std::signal(SIGPIPE, SIG_DFL); // the tests ignore it; the program must not inherit that
     for (const auto &wpis : dodatkowe) {
         putenv(const_cast<char *>(wpis.c_str())); // lives until exec, in this child alone
     }
@@ -157,14 +179,31 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
 }
 
 // A minimal job-control shell: runs the program as a job in a process group of its own
-// in the foreground. When the job stops, the shell takes the terminal back (its mode
-// as the job left it), reports the stop on `raport` and reads a command from
-// `sterowanie`: 'f' continues the job in the foreground (fg), 'b' in the background
-// (bg), and 'k' sends it SIGTERM and SIGCONT (kill %1). Ends the way the job ended.
+// in the foreground, and first reports the job's pid on `raport`. When the job stops, the
+// shell takes the terminal back (its mode as the job left it), reports the stop on
+// `raport` and reads commands from `sterowanie`: 'r' puts the shell's own mode back, as
+// bash does; 'f' continues the job in the foreground (fg), 'b' in the background (bg),
+// and 'k' sends it SIGTERM and SIGCONT (kill %1). Ends the way the job ended.
 [[noreturn]] void jak_powloka(int slave, int raport, int sterowanie,
                               const std::vector<std::string> &srodowisko)
 {
     std::signal(SIGTTOU, SIG_IGN); // a shell hands the terminal over from the background
+    termios tryb_powloki{};
+    tcgetattr(slave, &tryb_powloki);
+    // The next command that moves the job, carrying out any 'r' on the way; 0 when the
+    // test has gone.
+    const auto polecenie_testu = [&] {
+        char c = 'r';
+        while (c == 'r') {
+            if (read(sterowanie, &c, 1) != 1) {
+                return '\0';
+            }
+            if (c == 'r') {
+                tcsetattr(slave, TCSANOW, &tryb_powloki);
+            }
+        }
+        return c;
+    };
     int start[2];
     if (!potok(start)) {
         _exit(127); // a forked child: no exception may reach the test runner's code
@@ -181,7 +220,7 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
     }
     setpgid(zadanie, zadanie);
     tcsetpgrp(slave, zadanie);
-    if (write(start[1], "g", 1) != 1) {
+    if (write(raport, &zadanie, sizeof zadanie) != sizeof zadanie || write(start[1], "g", 1) != 1) {
         _exit(127);
     }
     for (;;) {
@@ -191,8 +230,8 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
         }
         if (WIFSTOPPED(status)) {
             tcsetpgrp(slave, getpgrp());
-            char c = 0;
-            if (write(raport, "z", 1) != 1 || read(sterowanie, &c, 1) != 1) {
+            const char c = write(raport, "z", 1) == 1 ? polecenie_testu() : '\0';
+            if (c == '\0') {
                 kill(zadanie, SIGKILL);
                 _exit(127);
             }
@@ -263,6 +302,7 @@ Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wej
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        czysty_start();
         setsid();
         dup2(do_programu[0], 0);
         dup2(z_programu[1], 1);
@@ -322,11 +362,19 @@ Terminal::Terminal(const Start &start)
     }
     pid_ = fork();
     if (pid_ == 0) {
+        czysty_start();
         setsid();
         ioctl(slave_, TIOCSCTTY, 0);
         const rlimit bez_zrzutu{0, 0}; // Ctrl+\ is tested: no core files in the build tree
         setrlimit(RLIMIT_CORE, &bez_zrzutu);
         dup2(wejscie[0] >= 0 ? wejscie[0] : slave_, 0);
+        if (start.wejscie_z_pliku != nullptr) {
+            const int plik = open(start.wejscie_z_pliku, O_RDONLY);
+            if (plik < 0 || dup2(plik, 0) < 0) {
+                _exit(127);
+            }
+            close(plik);
+        }
         dup2(slave_, 1);
         dup2(slave_, 2);
         if (start.wyjscie_do != nullptr) {
@@ -345,6 +393,9 @@ Terminal::Terminal(const Start &start)
         close(sterowanie[0]);
         raport_ = raport[0];
         sterowanie_ = sterowanie[1];
+        if (read(raport_, &zadanie_, sizeof zadanie_) != sizeof zadanie_) {
+            throw std::runtime_error("the shell started no job");
+        }
     }
     if (start.wejscie_z_potoku != nullptr) {
         const std::string &bajty = *start.wejscie_z_potoku;

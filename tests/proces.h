@@ -44,6 +44,8 @@ bool zakonczyl_z_zerem(int status);
 struct Start {
     // Standard input is a pipe holding these bytes instead of the terminal.
     const std::string *wejscie_z_potoku = nullptr;
+    // Standard input is this file instead of the terminal.
+    const char *wejscie_z_pliku = nullptr;
     // Standard output is this file instead of the terminal ("/dev/full"), closed when it
     // is the empty string, or a pipe that nobody reads any more when it is "|".
     const char *wyjscie_do = nullptr;
@@ -73,6 +75,7 @@ public:
     // As a job: whether it stopped within the time limit. The shell then has the
     // terminal, until the job is continued in the foreground (`fg`).
     bool wstrzymany(std::chrono::milliseconds limit = 5s) const;
+    void przywroc_tryb() const { do_powloki('r'); }    // the shell's own mode, as bash's
     void na_pierwszy_plan() const { do_powloki('f'); } // fg
     void w_tle() const { do_powloki('b'); }            // bg
     void zabij() const { do_powloki('k'); }            // kill %1: SIGTERM, then SIGCONT
@@ -88,7 +91,8 @@ public:
     // Reads until the text is visible after the last text waited for this way.
     bool czekaj_na_widoczne(const std::string &tekst, std::chrono::milliseconds limit = 10s);
     termios tryb() const;
-    pid_t pid() const { return pid_; }
+    // The program's pid; as a job, the job's rather than the shell's.
+    pid_t pid() const { return zadanie_ > 0 ? zadanie_ : pid_; }
 
 private:
     bool czytaj(std::chrono::milliseconds limit);
@@ -99,6 +103,7 @@ private:
     pid_t pid_ = -1;
     int raport_ = -1;     // as a job: the shell reports a stop here
     int sterowanie_ = -1; // and takes commands here
+    pid_t zadanie_ = -1;  // the job, under the shell
     std::string ekran_;
     std::size_t widoczne_od_ = 0;
     std::chrono::microseconds czas_procesora_{};

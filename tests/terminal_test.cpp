@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +171,14 @@ void po_pauzie(Terminal &t, const std::string &klawisz)
                              "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5");
 }
 
+Start jako_zadanie(std::vector<std::string> srodowisko = {})
+{
+    Start start;
+    start.jako_zadanie = true;
+    start.srodowisko = std::move(srodowisko);
+    return start;
+}
+
 // A job stopped by Ctrl+Z at the pause after the first exercise. The shell has its own
 // terminal mode back while the program is stopped.
 class JakoZadanie : public ::testing::Test {
@@ -181,14 +192,7 @@ protected:
         EXPECT_TRUE(ten_sam_tryb(t_.tryb(), przed_));
     }
 
-    static Start zadanie()
-    {
-        Start start;
-        start.jako_zadanie = true;
-        return start;
-    }
-
-    Terminal t_{zadanie()};
+    Terminal t_{jako_zadanie()};
     termios przed_{};
 };
 
@@ -223,6 +227,50 @@ TEST_F(JakoZadanie, ContinuedInTheBackgroundWaitsForFg)
     ASSERT_NO_FATAL_FAILURE(po_pauzie(t_, "x"));
 }
 
+// SIGSTOP cannot be caught: the job stops with the pause's mode on, and the shell puts
+// its own back, as bash does. On `fg` the pause takes its mode again, so one key, not
+// echoed, ends it.
+TEST(NaTerminalu, StoppedBySigstopThePauseTakesItsModeAgainOnFg)
+{
+    Terminal t(jako_zadanie());
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    kill(t.pid(), SIGSTOP);
+    ASSERT_TRUE(t.wstrzymany());
+    t.przywroc_tryb();
+    t.na_pierwszy_plan();
+    czeka_po(t, "OK");
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+}
+
+// A stop that comes just as a pause ends, after it has put the shell's mode back (the
+// preloaded library stops the program at exactly that instant): once continued, the next
+// prompt reads a line in the shell's mode, and the shell's mode is intact at the end.
+TEST(NaTerminalu, StoppedJustAsAPauseEndsTheNextPromptKeepsTheShellsMode)
+{
+    Terminal t(jako_zadanie({std::string("LD_PRELOAD=") + ZATRZYMANIE_PO_PAUZIE}));
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    t.pisz("x");
+    ASSERT_TRUE(t.wstrzymany());
+    t.na_pierwszy_plan();
+    ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed)) << "the count prompt is not in the shell's mode";
+    t.pisz("5 2 1\r");
+    czeka_po(t, ile_katow + "5 2 1\r\nWprowadz dlugosc boku: Wprowadz dlugosc promienia: "
+                            "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5");
+    t.pisz("x");
+    ASSERT_TRUE(t.czekaj_na(parzystosc_na_ekranie));
+    t.pisz("7\r");
+    czeka_po(t, "Liczba jest nieparzysta.");
+    t.pisz("x");
+    ASSERT_TRUE(t.czekaj_na(podzielnosc_na_ekranie));
+    t.pisz("12 4\r");
+    czeka_po(t, "Liczba a jest podzielna przez b.");
+    t.pisz("x");
+    EXPECT_TRUE(zakonczyl_z_zerem(t.koniec()));
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+}
+
 // Every byte of one key press ends one pause, and none of them reaches a prompt
 // or a later pause.
 struct Klawisz {
@@ -230,18 +278,54 @@ struct Klawisz {
     std::string bajty;
 };
 
+const std::vector<Klawisz> klawisze = {
+    {"Letter", "x"},
+    {"Enter", "\r"},
+    {"CtrlD", "\x04"},
+    {"Escape", "\x1b"},
+    {"AltX", "\x1bx"},
+    {"ArrowUp", "\x1b[A"},
+    {"CtrlArrowLeft", "\x1b[1;5D"},
+    {"F1", "\x1bOP"},
+    {"F5", "\x1b[15~"},
+    {"LinuxConsoleF1", "\x1b[[A"},
+    {"PolishA", "\xc4\x85"},
+    {"Euro", "\xe2\x82\xac"},
+    // Alt as an ESC before a key that is itself a sequence (rxvt, urxvt)
+    {"AltArrowUp", "\x1b\x1b[A"},
+    {"AltF5", "\x1b\x1b[15~"},
+    {"AltF1", "\x1b\x1bOP"},
+    // SS3 with parameters
+    {"ShiftF1", "\x1bO2P"},
+    {"ShiftF1Long", "\x1bO1;2P"},
+    {"AltPolishA", "\x1b\xc4\x85"},
+};
+
 void PrintTo(const Klawisz &k, std::ostream *os)
 {
     *os << k.nazwa;
 }
 
-class JedenKlawisz : public ::testing::TestWithParam<Klawisz> {};
+// Whether the program runs with macOS's poll() standing in, which answers POLLNVAL for a
+// terminal at once: the rest of a key must still be waited for and read with its first
+// byte, and Esc alone must not wait for a byte that never comes.
+class JedenKlawisz : public ::testing::TestWithParam<std::tuple<Klawisz, bool>> {};
 
 TEST_P(JedenKlawisz, EndsExactlyOnePause)
 {
-    Terminal t;
+    const auto &[klawisz, poll_jak_macos] = GetParam();
+    Start start;
+    if (poll_jak_macos) {
+        start.srodowisko = {std::string("LD_PRELOAD=") + POLL_JAK_MACOS};
+    }
+    Terminal t(start);
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    t.pisz(GetParam().bajty);
+    // The pause reads the first byte alone; the rest arrives while it waits for more.
+    t.pisz(klawisz.bajty.substr(0, 1));
+    if (klawisz.bajty.size() > 1) {
+        std::this_thread::sleep_for(20ms);
+        t.pisz(klawisz.bajty.substr(1));
+    }
     ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow));
     EXPECT_EQ(t.w_ciagu(300ms), "") << "part of the key answered the prompt";
     t.pisz("5 2 1\r");
@@ -249,31 +333,12 @@ TEST_P(JedenKlawisz, EndsExactlyOnePause)
                             "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5");
 }
 
-// macOS's poll() answers POLLNVAL for a terminal at once: the rest of an escape sequence
-// must still be read with its first byte, not left for the next prompt.
-TEST(NaTerminalu, AnArrowKeyEndsOnePauseWherePollCannotWaitOnATerminal)
-{
-    Start start;
-    start.srodowisko = {std::string("LD_PRELOAD=") + POLL_JAK_MACOS};
-    Terminal t(start);
-    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    // The pause reads the first byte alone; the rest arrives while it waits for more.
-    t.pisz("\x1b");
-    std::this_thread::sleep_for(20ms);
-    t.pisz("[A");
-    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, ""));
-}
-
 INSTANTIATE_TEST_SUITE_P(Keys, JedenKlawisz,
-                         ::testing::Values(Klawisz{"Letter", "x"}, Klawisz{"Enter", "\r"},
-                                           Klawisz{"CtrlD", "\x04"}, Klawisz{"Escape", "\x1b"},
-                                           Klawisz{"AltX", "\x1bx"}, Klawisz{"ArrowUp", "\x1b[A"},
-                                           Klawisz{"CtrlArrowLeft", "\x1b[1;5D"},
-                                           Klawisz{"F1", "\x1bOP"}, Klawisz{"F5", "\x1b[15~"},
-                                           Klawisz{"LinuxConsoleF1", "\x1b[[A"},
-                                           Klawisz{"PolishA", "\xc4\x85"},
-                                           Klawisz{"Euro", "\xe2\x82\xac"}),
-                         [](const auto &info) { return std::string(info.param.nazwa); });
+                         ::testing::Combine(::testing::ValuesIn(klawisze), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).nazwa) +
+                                    (std::get<1>(info.param) ? "_PollAsOnMacOs" : "");
+                         });
 
 // At wine's console: waits until the text is on screen, the console reads the terminal's
 // keys raw, and the screen has been still a while, then types. Keys typed the moment the
@@ -283,8 +348,11 @@ void na_konsoli(Terminal &t, const std::string &napis, const std::string &wpisz)
     ASSERT_TRUE(t.czekaj_na_widoczne(napis, 30s)) << "not on screen: " << napis << "\n"
                                                   << t.widoczne();
     ASSERT_TRUE(czeka_na_klawisz(t));
-    while (!t.w_ciagu(1500ms).empty()) {
+    int spokojne = 0;
+    for (int proby = 0; proby < 20 && spokojne == 0; ++proby) {
+        spokojne = t.w_ciagu(1500ms).empty() ? 1 : 0;
     }
+    ASSERT_EQ(spokojne, 1) << "the screen never stood still";
     t.pisz(wpisz);
 }
 
@@ -311,6 +379,32 @@ TEST(KonsolaWindows, EveryKeyEndsExactlyOnePause)
         ASSERT_NO_FATAL_FAILURE(na_konsoli(t, napis, wpisz));
     }
     EXPECT_TRUE(zakonczyl_z_zerem(t.koniec(10s))) << t.widoczne();
+}
+
+// With standard input from a file, the Windows program's pause reads the console, not
+// the file: `cwiczenia.exe < answers.txt` waits at its first pause. On Windows a key
+// ends it; wine's console reads the terminal only while standard input is the terminal,
+// so here no key can, and the test can only see that the pause waits.
+TEST(KonsolaWindows, WithInputFromAFileThePauseWaitsForTheConsole)
+{
+    if (!program_windows()) {
+        GTEST_SKIP() << "for the Windows program under wine";
+    }
+    char plik[] = "/tmp/cwiczenia-odpowiedzi-XXXXXX";
+    const int fd = mkstemp(plik);
+    ASSERT_GE(fd, 0);
+    const std::string odpowiedzi = "20 150\n5 2 1\n7\n12 4\n";
+    const bool zapisane =
+        write(fd, odpowiedzi.data(), odpowiedzi.size()) == static_cast<ssize_t>(odpowiedzi.size());
+    close(fd);
+    Start start;
+    start.wejscie_z_pliku = plik;
+    Terminal t(start);
+    unlink(plik);
+    ASSERT_TRUE(zapisane);
+    ASSERT_TRUE(t.czekaj_na_widoczne("OK", 30s)) << t.widoczne();
+    EXPECT_FALSE(t.czekaj_na_widoczne("Ile katow", 5s)) << "the pause did not wait";
+    EXPECT_EQ(t.koniec(0ms), -1) << "the program ended without a key";
 }
 
 // A pause cut short by a signal puts the terminal's mode back before the signal takes

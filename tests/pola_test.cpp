@@ -6,6 +6,7 @@
 // that cannot be.
 
 #include "cwiczenia.h"
+#include "strumienie.h"
 
 #include <gtest/gtest.h>
 
@@ -90,30 +91,15 @@ szeroka porzadek(double x)
 // stream's own format, and the stream is given 17 significant digits.
 class Pole : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        stare_we_ = std::cin.rdbuf(we_.rdbuf());
-        stare_wy_ = std::cout.rdbuf(wy_.rdbuf());
-        std::cout.precision(17);
-    }
-    void TearDown() override
-    {
-        std::cin.rdbuf(stare_we_);
-        std::cout.rdbuf(stare_wy_);
-        std::cout.precision(6);
-        std::cin.clear();
-    }
+    void SetUp() override { std::cout.precision(17); }
 
     double pole(const Figura &f)
     {
         std::ostringstream odpowiedzi;
         odpowiedzi << f;
-        we_.str(odpowiedzi.str());
-        we_.clear();
-        std::cin.clear();
-        wy_.str("");
+        s_.podaj(odpowiedzi.str());
         drugie();
-        const std::string wyjscie = wy_.str();
+        const std::string &wyjscie = s_.wyjscie();
         const std::string przed = " wynosi ";
         const std::size_t gdzie = wyjscie.rfind(przed);
         EXPECT_NE(gdzie, std::string::npos) << wyjscie;
@@ -137,10 +123,7 @@ protected:
     }
 
 private:
-    std::istringstream we_;
-    std::ostringstream wy_;
-    std::streambuf *stare_we_ = nullptr;
-    std::streambuf *stare_wy_ = nullptr;
+    Strumienie s_; // puts back the stream's precision too
 };
 
 constexpr double najwieksza = std::numeric_limits<double>::max();

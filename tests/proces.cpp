@@ -67,6 +67,19 @@ std::vector<char *> wskazniki(std::vector<std::string> &napisy)
     return w;
 }
 
+// Built with AddressSanitizer, the program under test is too.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool z_asan = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool z_asan = true;
+#else
+constexpr bool z_asan = false;
+#endif
+#else
+constexpr bool z_asan = false;
+#endif
+
 // A child starts as from a plain shell, whoever runs the tests: every signal at its
 // default and none blocked (a runner under nohup, in the background or in Python ignores
 // some and may block others; the tests themselves ignore SIGPIPE), a terminal type that
@@ -85,7 +98,22 @@ void czysty_start()
     sigemptyset(&zaden);
     sigprocmask(SIG_SETMASK, &zaden, nullptr);
     setenv("TERM", "xterm", 1);
-    setenv("LC_ALL", "C", 1);
+    std::vector<std::string> lokalizacja{"LANG", "LANGUAGE"};
+    for (char **wpis = environ; *wpis != nullptr; ++wpis) {
+        if (std::strncmp(*wpis, "LC_", 3) == 0) {
+            lokalizacja.emplace_back(*wpis, std::strcspn(*wpis, "="));
+        }
+    }
+    for (const auto &zmienna : lokalizacja) {
+        unsetenv(zmienna.c_str());
+    }
+    if (z_asan) {
+        // The program's own handlers must see SIGSEGV, SIGBUS and SIGFPE, not the
+        // sanitizer's; the preloaded test libraries come before its runtime.
+        setenv("ASAN_OPTIONS",
+               "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:verify_asan_link_order=0", 1);
+        setenv("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1", 1);
+    }
 }
 
 // Runs the command with the extra environment entries, which may override the defaults

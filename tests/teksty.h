@@ -40,3 +40,24 @@ inline std::string crlf(const std::string &tekst)
     }
     return wynik;
 }
+
+// The result lines of the figure exercise, from the inputs and the area as written.
+inline std::string wynik_trojkata(const std::string &a, const std::string &b, const std::string &c,
+                                  const std::string &pole)
+{
+    return "Pole trojkatu o bokach dlugosci " + a + ", " + b + " i " + c + " wynosi " + pole;
+}
+
+inline std::string wynik_czworokata(const std::string &d1, const std::string &d2,
+                                    const std::string &kat, const std::string &pole)
+{
+    return "Pole czworokatu o przekatnych " + d1 + " i " + d2 + " oraz kacia miedzy przekatnymi " +
+           kat + " wynosi " + pole;
+}
+
+inline std::string wynik_figury(const std::string &n, const std::string &a, const std::string &r,
+                                const std::string &pole)
+{
+    return "Pole " + n + "-katnej figury o dlugosci boku " + a + " i promieniu " + r + " wynosi " +
+           pole;
+}

@@ -1,6 +1,7 @@
 #include "wyjscie.h"
 
 #include "cwiczenia.h"
+#include "strumienie.h"
 #include "teksty.h"
 
 #include <cerrno>
@@ -222,11 +223,8 @@ std::string sprawdz_wyjscie(std::string_view wyjscie)
 
 std::string przebieg(std::string_view wejscie)
 {
-    std::istringstream we{std::string(wejscie)};
-    std::ostringstream wy;
-    std::streambuf *const stare_we = std::cin.rdbuf(we.rdbuf());
-    std::streambuf *const stare_wy = std::cout.rdbuf(wy.rdbuf());
-    std::cin.clear();
+    Strumienie strumienie;
+    strumienie.podaj(wejscie);
     pierwsze();
     std::cout << '\n';
     drugie();
@@ -234,8 +232,5 @@ std::string przebieg(std::string_view wejscie)
     trzecie();
     std::cout << '\n';
     czwarte();
-    std::cin.rdbuf(stare_we);
-    std::cout.rdbuf(stare_wy);
-    std::cin.clear();
-    return wy.str();
+    return strumienie.wyjscie();
 }

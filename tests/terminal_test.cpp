@@ -400,9 +400,10 @@ TEST(KonsolaWindows, WithInputFromAFileThePauseWaitsForTheConsole)
     Start start;
     start.wejscie_z_pliku = plik;
     Terminal t(start);
-    unlink(plik);
+    const bool ok = t.czekaj_na_widoczne("OK", 30s);
+    unlink(plik); // only now: the program opens it once started
     ASSERT_TRUE(zapisane);
-    ASSERT_TRUE(t.czekaj_na_widoczne("OK", 30s)) << t.widoczne();
+    ASSERT_TRUE(ok) << t.widoczne();
     EXPECT_FALSE(t.czekaj_na_widoczne("Ile katow", 5s)) << "the pause did not wait";
     EXPECT_EQ(t.koniec(0ms), -1) << "the program ended without a key";
 }

@@ -6,7 +6,8 @@
 #     one, through a pipe with no terminal, against the same I/O in plain C: wall time,
 #     growth from 100,000 answers, peak memory.
 # Needs hyperfine, valgrind, GNU time (/usr/bin/time), python3, cmake and a compiler.
-# With --write, also writes the figures to bench/RESULTS.md.
+# With --write, also writes the figures to bench/RESULTS.md. Exits with 1, naming them,
+# when any figure misses its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 for tool in hyperfine valgrind /usr/bin/time python3 cmake cc c++; do
@@ -63,6 +64,12 @@ for i in range(len(rundy[0])):
 PY
 }
 iloraz() { python3 -c "import sys; print('%.3f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
+chybione=()
+cel() { # cel NAME VALUE LIMIT: VALUE must be at most LIMIT
+  if ! python3 -c "import sys; sys.exit(float(sys.argv[1]) > float(sys.argv[2]))" "$2" "$3"; then
+    chybione+=("$1: $2, target at most $3")
+  fi
+}
 roznica() { python3 -c "import sys; print('%.6f' % (float(sys.argv[1]) - float(sys.argv[2])))" "$1" "$2"; }
 
 ir_prog=$(instrukcje "$prog" <"$work/sesja")
@@ -121,3 +128,19 @@ echo "$raport"
 if [[ ${1-} == --write ]]; then
   echo "$raport" >bench/RESULTS.md
 fi
+
+cel "instructions, sample session / floor" "$(iloraz "$ir_prog" "$ir_floor")" 1.05
+cel "peak memory, sample session / floor" "$(iloraz "$rss_prog" "$rss_floor")" 1.1
+cel "time, 1,000,000 refusals / plain C" "$(iloraz "$t1m_prog" "$t1m_c")" 1.3
+# Linear: ten times the refusals, about ten times the time once start-up is taken off.
+cel "growth from 100,000 to 1,000,000 refusals, less start-up" \
+  "$(iloraz "$(roznica "$t1m_prog" "$t_prog")" "$(roznica "$t100k_prog" "$t_prog")")" 13
+cel "peak memory, 1,000,000 / 100,000 refusals" "$(iloraz "$rss1m" "$rss100k")" 1.05
+if [[ $zapisy =~ ^[0-9]+$ ]]; then
+  cel "prompts per write for 100,000 refusals" "$(iloraz 100008 "$zapisy")" 1
+fi
+if ((${#chybione[@]})); then
+  printf 'missed: %s\n' "${chybione[@]}" >&2
+  exit 1
+fi
+echo "every target met"

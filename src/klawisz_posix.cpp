@@ -1,7 +1,7 @@
 // The key read on a POSIX terminal: Linux, macOS and the BSDs. The terminal's mode is
 // changed in ustaw_tryb() alone. A pause puts the mode back on a key and at the end of
 // the terminal, and its signal handlers put it back on every signal that ends or stops
-// the program.
+// the program, and take it again when a waiting pause is continued.
 
 #include "klawisz.h"
 
@@ -123,6 +123,8 @@ bool pomijany(int sig)
     return sig == SIGKILL || sig == SIGSTOP || sig == SIGCHLD || sig == SIGURG || sig == SIGWINCH;
 }
 
+// SIGCONT's default, continuing, happens whatever its handler; ours only takes the
+// pause's mode again.
 void (*obsluga(int sig))(int)
 {
     if (sig == SIGCONT) {
@@ -131,8 +133,8 @@ void (*obsluga(int sig))(int)
     return wstrzymujacy(sig) ? przy_wstrzymaniu : przy_koncu;
 }
 
-// Every other signal ends the process by default. Real-time signals lie above NSIG on
-// some systems.
+// Every other signal ends the process by default, or stops or continues it.
+// Real-time signals lie above NSIG on some systems.
 int ostatni_sygnal()
 {
 #ifdef SIGRTMAX

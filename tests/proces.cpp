@@ -206,35 +206,29 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
     return wyjscie;
 }
 
-// A minimal job-control shell: runs the program as a job in a process group of its own
-// in the foreground, and first reports the job's pid on `raport`. When the job stops, the
-// shell takes the terminal back (its mode as the job left it), reports the stop on
-// `raport` and reads commands from `sterowanie`: 'r' puts the shell's own mode back, as
-// bash does; 'f' continues the job in the foreground (fg), 'b' in the background (bg),
-// and 'k' sends it SIGTERM and SIGCONT (kill %1). Ends the way the job ended.
-[[noreturn]] void jak_powloka(int slave, int raport, int sterowanie,
-                              const std::vector<std::string> &srodowisko)
+// The next command from the test that moves a stopped job, carrying out any 'r' (the
+// shell's own mode back) on the way; 0 when the test has gone.
+char polecenie_testu(int sterowanie, int slave, const termios &tryb_powloki)
 {
-    std::signal(SIGTTOU, SIG_IGN); // a shell hands the terminal over from the background
-    termios tryb_powloki{};
-    tcgetattr(slave, &tryb_powloki);
-    // The next command that moves the job, carrying out any 'r' on the way; 0 when the
-    // test has gone.
-    const auto polecenie_testu = [&] {
-        char c = 'r';
-        while (c == 'r') {
-            if (read(sterowanie, &c, 1) != 1) {
-                return '\0';
-            }
-            if (c == 'r') {
-                tcsetattr(slave, TCSANOW, &tryb_powloki);
-            }
+    char c = 'r';
+    while (c == 'r') {
+        if (read(sterowanie, &c, 1) != 1) {
+            return '\0';
         }
-        return c;
-    };
+        if (c == 'r') {
+            tcsetattr(slave, TCSANOW, &tryb_powloki);
+        }
+    }
+    return c;
+}
+
+// Starts the program as a job in a process group of its own, in the terminal's
+// foreground. A forked child: no exception may reach the test runner's code.
+pid_t uruchom_zadanie(int slave, const std::vector<std::string> &srodowisko)
+{
     int start[2];
     if (!potok(start)) {
-        _exit(127); // a forked child: no exception may reach the test runner's code
+        _exit(127);
     }
     const pid_t zadanie = fork();
     if (zadanie == 0) {
@@ -248,7 +242,26 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
     }
     setpgid(zadanie, zadanie);
     tcsetpgrp(slave, zadanie);
-    if (write(raport, &zadanie, sizeof zadanie) != sizeof zadanie || write(start[1], "g", 1) != 1) {
+    if (write(start[1], "g", 1) != 1) {
+        _exit(127);
+    }
+    return zadanie;
+}
+
+// A minimal job-control shell: runs the program as a job in the foreground, and first
+// reports the job's pid on `raport`. When the job stops, the shell takes the terminal
+// back (its mode as the job left it), reports the stop on `raport` and reads commands
+// from `sterowanie`: 'r' puts the shell's own mode back, as bash does; 'f' continues the
+// job in the foreground (fg), 'b' in the background (bg), and 'k' sends it SIGTERM and
+// SIGCONT (kill %1). Ends the way the job ended.
+[[noreturn]] void jak_powloka(int slave, int raport, int sterowanie,
+                              const std::vector<std::string> &srodowisko)
+{
+    std::signal(SIGTTOU, SIG_IGN); // a shell hands the terminal over from the background
+    termios tryb_powloki{};
+    tcgetattr(slave, &tryb_powloki);
+    const pid_t zadanie = uruchom_zadanie(slave, srodowisko);
+    if (write(raport, &zadanie, sizeof zadanie) != sizeof zadanie) {
         _exit(127);
     }
     for (;;) {
@@ -258,7 +271,9 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
         }
         if (WIFSTOPPED(status)) {
             tcsetpgrp(slave, getpgrp());
-            const char c = write(raport, "z", 1) == 1 ? polecenie_testu() : '\0';
+            const char c = write(raport, "z", 1) == 1
+                               ? polecenie_testu(sterowanie, slave, tryb_powloki)
+                               : '\0';
             if (c == '\0') {
                 kill(zadanie, SIGKILL);
                 _exit(127);
@@ -277,6 +292,38 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
         }
         _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
     }
+}
+
+// The child of a Terminal: the terminal becomes its controlling terminal and its
+// standard streams, but where `start` says otherwise, and it runs the program, alone or
+// as a job under the shell.
+[[noreturn]] void w_terminalu(int slave, int wejscie, int raport, int sterowanie,
+                              const Start &start)
+{
+    czysty_start();
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    const rlimit bez_zrzutu{0, 0}; // Ctrl+\ is tested: no core files in the build tree
+    setrlimit(RLIMIT_CORE, &bez_zrzutu);
+    if (start.wejscie_z_pliku != nullptr) {
+        wejscie = open(start.wejscie_z_pliku, O_RDONLY);
+        if (wejscie < 0) {
+            _exit(127);
+        }
+    }
+    dup2(wejscie >= 0 ? wejscie : slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (start.wyjscie_do != nullptr) {
+        wyjscie_na(start.wyjscie_do);
+    }
+    for (const int sygnal : start.ignorowane) {
+        std::signal(sygnal, SIG_IGN);
+    }
+    if (start.jako_zadanie) {
+        jak_powloka(slave, raport, sterowanie, start.srodowisko);
+    }
+    wykonaj(polecenie(), start.srodowisko);
 }
 
 } // namespace
@@ -390,31 +437,7 @@ Terminal::Terminal(const Start &start)
     }
     pid_ = fork();
     if (pid_ == 0) {
-        czysty_start();
-        setsid();
-        ioctl(slave_, TIOCSCTTY, 0);
-        const rlimit bez_zrzutu{0, 0}; // Ctrl+\ is tested: no core files in the build tree
-        setrlimit(RLIMIT_CORE, &bez_zrzutu);
-        dup2(wejscie[0] >= 0 ? wejscie[0] : slave_, 0);
-        if (start.wejscie_z_pliku != nullptr) {
-            const int plik = open(start.wejscie_z_pliku, O_RDONLY);
-            if (plik < 0 || dup2(plik, 0) < 0) {
-                _exit(127);
-            }
-            close(plik);
-        }
-        dup2(slave_, 1);
-        dup2(slave_, 2);
-        if (start.wyjscie_do != nullptr) {
-            wyjscie_na(start.wyjscie_do);
-        }
-        for (const int sygnal : start.ignorowane) {
-            std::signal(sygnal, SIG_IGN);
-        }
-        if (start.jako_zadanie) {
-            jak_powloka(slave_, raport[1], sterowanie[0], start.srodowisko);
-        }
-        wykonaj(polecenie(), start.srodowisko);
+        w_terminalu(slave_, wejscie[0], raport[1], sterowanie[0], start);
     }
     if (start.jako_zadanie) {
         close(raport[1]);

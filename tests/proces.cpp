@@ -162,8 +162,13 @@ int pozostalo_ms(std::chrono::steady_clock::time_point do_kiedy)
     return static_cast<int>(std::max<long long>(0, ms.count()));
 }
 
+// Far more than any dialogue writes (the longest, 200,000 refusals, about 10 MB): a
+// program that writes without end is cut off there, not left to fill the memory.
+constexpr std::size_t najwiecej_wyjscia = std::size_t{16} << 20;
+
 // Feeds the input and drains the output at once, so that neither side can block the
-// other on a full pipe; closes both ends. Returns the output up to its end or the deadline.
+// other on a full pipe; closes both ends. Returns the output up to its end, the deadline
+// or the bound.
 std::string przepompuj(const std::string &wejscie, int wej, int wyj,
                        std::chrono::steady_clock::time_point do_kiedy)
 {
@@ -177,7 +182,8 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
     if (wejscie.empty()) {
         zamknij_wejscie();
     }
-    for (bool otwarte = true; otwarte && pozostalo_ms(do_kiedy) > 0;) {
+    for (bool otwarte = true;
+         otwarte && pozostalo_ms(do_kiedy) > 0 && wyjscie.size() <= najwiecej_wyjscia;) {
         std::array<pollfd, 2> p{pollfd{wyj, POLLIN, 0}, pollfd{wej, POLLOUT, 0}};
         if (poll(p.data(), wej >= 0 ? 2 : 1, pozostalo_ms(do_kiedy)) < 0 && errno != EINTR) {
             break;
@@ -395,8 +401,12 @@ Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wej
 
     Wynik wynik;
     wynik.wyjscie = przepompuj(wejscie, do_programu[1], z_programu[0], do_kiedy);
+    const bool za_duzo = wynik.wyjscie.size() > najwiecej_wyjscia;
+    if (za_duzo) {
+        kill(pid, SIGKILL);
+    }
     wynik.status = poczekaj(pid, do_kiedy);
-    wynik.zdazyl = wynik.status != -1;
+    wynik.zdazyl = wynik.status != -1 && !za_duzo;
     std::rewind(bledy);
     for (int c = std::fgetc(bledy); c != EOF; c = std::fgetc(bledy)) {
         wynik.bledy += static_cast<char>(c);
@@ -505,7 +515,7 @@ void Terminal::pisz(const std::string &bajty) const
 
 bool Terminal::czytaj(std::chrono::milliseconds limit)
 {
-    if (master_ < 0) {
+    if (master_ < 0 || ekran_.size() > najwiecej_wyjscia) {
         return false;
     }
     pollfd p{master_, POLLIN, 0};

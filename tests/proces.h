@@ -16,7 +16,7 @@ struct Wynik {
     std::string wyjscie; // standard output, byte for byte
     std::string bledy;   // standard error
     int status = -1;     // as from waitpid
-    bool zdazyl = false; // ended by itself before the time limit
+    bool zdazyl = false; // ended by itself before the time limit and the output's bound
 };
 
 // The command that starts the program, followed by the given arguments: the native

@@ -48,7 +48,6 @@ After each exercise it waits for one key press, read from the terminal itself
 rather than from standard input, so answers can come from a file while the
 pauses still wait for keys.")
 set(CPACK_PACKAGE_VENDOR "the cwiczenia developers")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)

@@ -229,11 +229,11 @@ bool niepelny(const unsigned char *k, std::size_t n)
         if (k[1] != '[' && k[1] != 'O') {
             return niepelny(k + 1, n - 1);
         }
-        if (n == 2 || (k[1] == '[' && k[2] == '[' && n == 3)) {
+        if (n == 2) {
             return true;
         }
         if (k[1] == '[' && k[2] == '[') {
-            return false;
+            return n == 3; // the Linux console's ESC [ [ and one letter
         }
         return k[n - 1] >= 0x20 && k[n - 1] <= 0x3f;
     }

@@ -162,10 +162,6 @@ int pozostalo_ms(std::chrono::steady_clock::time_point do_kiedy)
     return static_cast<int>(std::max<long long>(0, ms.count()));
 }
 
-// Far more than any dialogue writes (the longest, 200,000 refusals, about 10 MB): a
-// program that writes without end is cut off there, not left to fill the memory.
-constexpr std::size_t najwiecej_wyjscia = std::size_t{16} << 20;
-
 // Feeds the input and drains the output at once, so that neither side can block the
 // other on a full pipe; closes both ends. Returns the output up to its end, the deadline
 // or the bound.

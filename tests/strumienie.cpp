@@ -37,7 +37,7 @@ std::string Strumienie::reszta()
 
 void Strumienie::Bufor::dopisz(const char *s, std::size_t n)
 {
-    if (n > limit - tekst.size()) {
+    if (n > najwiecej_wyjscia - tekst.size()) {
         throw Przepelnienie();
     }
     tekst.append(s, n);

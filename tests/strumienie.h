@@ -5,6 +5,8 @@
 // (a re-prompt spinning on a failed stream) throws Przepelnienie at the bound, within a
 // fraction of a second, instead of growing the test until the machine has no memory.
 
+#include "teksty.h"
+
 #include <ios>
 #include <sstream>
 #include <stdexcept>
@@ -18,9 +20,6 @@ struct Przepelnienie : std::length_error {
 
 class Strumienie {
 public:
-    // Far above what any test's dialogue writes (the longest, 50,000 refusals, about 2.5 MB).
-    static constexpr std::size_t limit = std::size_t{16} << 20;
-
     Strumienie();
     ~Strumienie();
     Strumienie(const Strumienie &) = delete;

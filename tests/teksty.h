@@ -2,7 +2,13 @@
 
 // The program's own texts, as the tests expect them byte for byte.
 
+#include <cstddef>
 #include <string>
+
+// The most output a test collects from the exercises or the program: far more than any
+// dialogue writes (the longest, 200,000 refusals, about 10 MB), so that one that writes
+// without end fails fast instead of filling the memory.
+inline constexpr std::size_t najwiecej_wyjscia = std::size_t{16} << 20;
 
 inline const std::string temperatura = "Wprowadz temperature: ";
 inline const std::string cisnienie = "Wprowadz cisnienie: ";

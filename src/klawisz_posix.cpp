@@ -1,7 +1,7 @@
 // The key read on a POSIX terminal: Linux, macOS and the BSDs. The terminal's mode is
 // changed in ustaw_tryb() alone. A pause puts the mode back on a key and at the end of
 // the terminal, and its signal handlers put it back on every signal that ends or stops
-// the program, and take it again when a waiting pause is continued.
+// the program, and take it again while a pause still waits once the signal is past.
 
 #include "klawisz.h"
 
@@ -65,7 +65,9 @@ void obsluguj(int sig, void (*obsluga)(int))
 }
 
 // Takes the signal's default action now: death, so that the caller sees which signal
-// ended the program, or for a stop signal, a stop.
+// ended the program, or for a stop signal, a stop. Returns once continued, or at once
+// where the default action does nothing: in the first process of a PID namespace (a
+// container without an init) the kernel drops a signal left at its default.
 void jak_domyslnie(int sig)
 {
     obsluguj(sig, SIG_DFL);
@@ -74,12 +76,6 @@ void jak_domyslnie(int sig)
     sigaddset(&ten, sig);
     sigprocmask(SIG_UNBLOCK, &ten, nullptr);
     raise(sig);
-}
-
-extern "C" void przy_koncu(int sig)
-{
-    ustaw_tryb(false);
-    jak_domyslnie(sig);
 }
 
 // Continued, by `fg`, `bg` or a plain SIGCONT, also after a SIGSTOP that no handler
@@ -99,21 +95,17 @@ extern "C" void przy_wznowieniu(int /*sig*/)
     errno = blad;
 }
 
-// Ctrl+Z, or a read or mode change from the background: the shell has the terminal's own
-// mode while the program is stopped.
-extern "C" void przy_wstrzymaniu(int sig)
+// Every signal that ends or stops the program (Ctrl+C, Ctrl+Z, kill): the shell has the
+// terminal's own mode while the program is stopped or gone. Where the default action
+// returns, the pause goes on as before, ready for the next signal.
+extern "C" void przy_sygnale(int sig)
 {
     const int blad = errno;
     ustaw_tryb(false);
-    jak_domyslnie(sig); // stops here until SIGCONT
-    obsluguj(sig, przy_wstrzymaniu);
+    jak_domyslnie(sig);
+    obsluguj(sig, przy_sygnale);
     wznow();
     errno = blad;
-}
-
-bool wstrzymujacy(int sig)
-{
-    return sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU;
 }
 
 // Signals that leave a pause waiting: their default action is to do nothing (a resized
@@ -127,10 +119,7 @@ bool pomijany(int sig)
 // pause's mode again.
 void (*obsluga(int sig))(int)
 {
-    if (sig == SIGCONT) {
-        return przy_wznowieniu;
-    }
-    return wstrzymujacy(sig) ? przy_wstrzymaniu : przy_koncu;
+    return sig == SIGCONT ? przy_wznowieniu : przy_sygnale;
 }
 
 // Every other signal ends the process by default, or stops or continues it.
@@ -241,49 +230,52 @@ bool niepelny(const unsigned char *k, std::size_t n)
     return n < dlugosc && (n == 1 || kontynuacja_utf8(k[n - 1]));
 }
 
-int czytaj_klawisz()
+void czytaj_klawisz()
 {
     std::array<unsigned char, 32> k{};
     if (!czytaj_bajt(k[0])) {
-        return -1;
+        return;
     }
     std::size_t n = 1;
     while (n < k.size() && niepelny(k.data(), n) && czeka_bajt() && czytaj_bajt(k[n])) {
         ++n;
     }
-    return k[0];
 }
 
 } // namespace
 
-int klawisz()
+void klawisz()
 {
     const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return -1;
+        return;
     }
     termios tryb{};
     if (tcgetattr(fd, &tryb) != 0) {
         close(fd);
-        return -1;
+        return;
     }
     tty = fd;
     tryb_przed = tryb;
     tryb_pauzy = tryb;
-    // Keep ISIG: Ctrl+C and Ctrl+Z act as everywhere else in the program.
-    tryb_pauzy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    // Every key reaches the pause, Ctrl+S and Ctrl+Q included, which flow control would
+    // keep (and with IEXTEN, on macOS and the BSDs, Ctrl+V and Ctrl+O). Keep ISIG: Ctrl+C
+    // and Ctrl+Z act as everywhere else in the program.
+    tryb_pauzy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    tryb_pauzy.c_iflag &= ~static_cast<tcflag_t>(IXON);
     tryb_pauzy.c_cc[VMIN] = 1;
     tryb_pauzy.c_cc[VTIME] = 0;
 
     przejmij_sygnaly();
     czeka_na_klawisz = 1;
     // TCSANOW: keys typed ahead stay queued for the next pause or prompt.
-    const int kod = ustaw_tryb(true) ? czytaj_klawisz() : -1;
+    if (ustaw_tryb(true)) {
+        czytaj_klawisz();
+    }
     czeka_na_klawisz = 0;
     ustaw_tryb(false);
     oddaj_sygnaly();
 
     close(fd);
     tty = -1;
-    return kod;
 }

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -208,6 +209,16 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
     return wyjscie;
 }
 
+// Ends this process the way a child with the given waitpid status ended.
+[[noreturn]] void zakoncz_jak(int status)
+{
+    if (WIFSIGNALED(status)) {
+        std::signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
 // The next command from the test that moves a stopped job, carrying out any 'r' (the
 // shell's own mode back) on the way; 0 when the test has gone.
 char polecenie_testu(int sterowanie, int slave, const termios &tryb_powloki)
@@ -288,13 +299,33 @@ pid_t uruchom_zadanie(int slave, const std::vector<std::string> &srodowisko)
             kill(zadanie, SIGCONT);
             continue;
         }
-        if (WIFSIGNALED(status)) {
-            std::signal(WTERMSIG(status), SIG_DFL);
-            raise(WTERMSIG(status));
-        }
-        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+        zakoncz_jak(status);
     }
 }
+
+#ifdef CLONE_NEWPID
+// As `unshare --pid --fork`: the program runs as the first process of a new PID
+// namespace, in this process's group and so in the terminal's foreground. This process
+// waits for it, deaf to the terminal's signal keys as a shell is, and ends as it did.
+[[noreturn]] void pierwszy_w_przestrzeni_pid(const std::vector<std::string> &srodowisko)
+{
+    if (unshare(CLONE_NEWPID) != 0) {
+        _exit(127);
+    }
+    const pid_t program = fork();
+    if (program == 0) {
+        wykonaj(polecenie(), srodowisko);
+    }
+    for (const int sygnal : {SIGINT, SIGQUIT, SIGTSTP}) {
+        std::signal(sygnal, SIG_IGN);
+    }
+    int status = 0;
+    if (waitpid(program, &status, 0) < 0) {
+        _exit(127);
+    }
+    zakoncz_jak(status);
+}
+#endif
 
 // The child of a Terminal: the terminal becomes its controlling terminal and its
 // standard streams, but where `start` says otherwise, and it runs the program, alone or
@@ -325,6 +356,11 @@ pid_t uruchom_zadanie(int slave, const std::vector<std::string> &srodowisko)
     if (start.jako_zadanie) {
         jak_powloka(slave, raport, sterowanie, start.srodowisko);
     }
+#ifdef CLONE_NEWPID
+    if (start.pierwszy_w_przestrzeni_pid) {
+        pierwszy_w_przestrzeni_pid(start.srodowisko);
+    }
+#endif
     wykonaj(polecenie(), start.srodowisko);
 }
 
@@ -356,6 +392,20 @@ bool program_windows()
 std::string na_wyjsciu(const std::string &tekst)
 {
     return program_windows() ? crlf(tekst) : tekst;
+}
+
+bool przestrzen_pid_dozwolona()
+{
+#ifdef CLONE_NEWPID
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(unshare(CLONE_NEWPID) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && zakonczyl_z_zerem(status);
+#else
+    return false;
+#endif
 }
 
 bool zakonczyl_z_zerem(int status)

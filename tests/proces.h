@@ -40,6 +40,9 @@ Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wej
 
 bool zakonczyl_z_zerem(int status);
 
+// Whether this process may create a PID namespace (Linux, with CAP_SYS_ADMIN).
+bool przestrzen_pid_dozwolona();
+
 // How the program is started on its terminal.
 struct Start {
     // Standard input is a pipe holding these bytes instead of the terminal.
@@ -52,6 +55,9 @@ struct Start {
     // The program runs as a job under a small job-control shell, which can stop it,
     // continue it in the foreground or the background, and kill it as `kill %1` does.
     bool jako_zadanie = false;
+    // The program is the first process of a new PID namespace, as in a container started
+    // without an init: the kernel drops the signals it leaves at their default.
+    bool pierwszy_w_przestrzeni_pid = false;
     std::vector<std::string> srodowisko; // extra "NAME=value" entries
     std::vector<int> ignorowane;         // signals the caller ignores, as nohup does
 };

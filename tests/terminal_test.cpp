@@ -204,6 +204,20 @@ TEST_F(JakoZadanie, ContinuedInTheForegroundWaitsForItsKey)
     ASSERT_NO_FATAL_FAILURE(po_pauzie(t_, "x"));
 }
 
+// Stopped again at the same pause after `fg`: the stop is handled as the first was, so
+// the shell has its own mode back both times, and `fg` makes the pause wait again.
+TEST_F(JakoZadanie, StoppedTwiceAtOnePauseLeavesTheShellItsModeBothTimes)
+{
+    t_.na_pierwszy_plan();
+    czeka_po(t_, "OK");
+    t_.pisz("\x1a");
+    ASSERT_TRUE(t_.wstrzymany());
+    EXPECT_TRUE(ten_sam_tryb(t_.tryb(), przed_)) << "stopped in the pause's mode";
+    t_.na_pierwszy_plan();
+    czeka_po(t_, "OK");
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t_, "x"));
+}
+
 // `kill %1`: SIGTERM and SIGCONT end the stopped job at once, and the terminal keeps the
 // shell's mode.
 TEST_F(JakoZadanie, KilledWhileStoppedEndsAtOnceBySigterm)
@@ -282,6 +296,12 @@ const std::vector<Klawisz> klawisze = {
     {"Letter", "x"},
     {"Enter", "\r"},
     {"CtrlD", "\x04"},
+    // Flow control (Ctrl+S, Ctrl+Q), literal next and discard (Ctrl+V, Ctrl+O on macOS
+    // and the BSDs): the terminal driver's own in the shell's mode, keys at a pause
+    {"CtrlS", "\x13"},
+    {"CtrlQ", "\x11"},
+    {"CtrlV", "\x16"},
+    {"CtrlO", "\x0f"},
     {"Escape", "\x1b"},
     {"AltX", "\x1bx"},
     {"ArrowUp", "\x1b[A"},
@@ -356,24 +376,42 @@ void na_konsoli(Terminal &t, const std::string &napis, const std::string &wpisz)
     t.pisz(wpisz);
 }
 
+// The keys typed at the four pauses of one session.
+struct KlawiszeKonsoli {
+    const char *nazwa;
+    std::vector<std::string> klawisze;
+};
+
+void PrintTo(const KlawiszeKonsoli &k, std::ostream *os)
+{
+    *os << k.nazwa;
+}
+
 // The Windows program at wine's console (the command in CWICZENIA_POLECENIE), which draws
-// with control sequences of its own: every key press, an arrow and function keys
-// included, ends exactly one pause, and the number typed next reaches its prompt.
-TEST(KonsolaWindows, EveryKeyEndsExactlyOnePause)
+// with control sequences of its own: every key press, also one the console delivers in
+// several records, ends exactly one pause, and the number typed next reaches its prompt.
+class KonsolaWindows : public ::testing::TestWithParam<KlawiszeKonsoli> {};
+
+TEST_P(KonsolaWindows, EveryKeyEndsExactlyOnePause)
 {
     if (!program_windows()) {
         GTEST_SKIP() << "for the Windows program under wine";
     }
-    Terminal t;
+    const auto &klawisze = GetParam().klawisze;
+    // A UTF-8 terminal, as today's are: in the C locale wine's console reads a byte with
+    // its high bit set as Meta with the low seven bits.
+    Start start;
+    start.srodowisko = {"LC_ALL=C.UTF-8"};
+    Terminal t(start);
     const std::vector<std::pair<std::string, std::string>> kroki = {
         {"Wprowadz temperature:", "20 150\r"},
-        {"OK", "\x1b[A"},
+        {"OK", klawisze.at(0)},
         {"Ile katow ma interesujaca Cie figura? (3+):", "5 2 1\r"},
-        {"wynosi 5", "\x1bOP"}, // F1
+        {"wynosi 5", klawisze.at(1)},
         {"Wprowadz liczbe:", "7\r"},
-        {"Liczba jest nieparzysta.", "\x1b[15~"}, // F5
+        {"Liczba jest nieparzysta.", klawisze.at(2)},
         {"Wprowadz a:", "12 4\r"},
-        {"Liczba a jest podzielna przez b.", "\x1b[24~"}, // F12
+        {"Liczba a jest podzielna przez b.", klawisze.at(3)},
     };
     for (const auto &[napis, wpisz] : kroki) {
         ASSERT_NO_FATAL_FAILURE(na_konsoli(t, napis, wpisz));
@@ -381,11 +419,20 @@ TEST(KonsolaWindows, EveryKeyEndsExactlyOnePause)
     EXPECT_TRUE(zakonczyl_z_zerem(t.koniec(10s))) << t.widoczne();
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KonsolaWindows,
+    ::testing::Values(
+        KlawiszeKonsoli{"ArrowAndFunctionKeys", {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[24~"}},
+        // A character outside the Basic Multilingual Plane: two records, one per half of
+        // its surrogate pair
+        KlawiszeKonsoli{"Emoji", {"\xf0\x9f\x98\x80", "x", "\xf0\x9f\x91\x8d", "x"}}),
+    [](const auto &info) { return std::string(info.param.nazwa); });
+
 // With standard input from a file, the Windows program's pause reads the console, not
 // the file: `cwiczenia.exe < answers.txt` waits at its first pause. On Windows a key
 // ends it; wine's console reads the terminal only while standard input is the terminal,
 // so here no key can, and the test can only see that the pause waits.
-TEST(KonsolaWindows, WithInputFromAFileThePauseWaitsForTheConsole)
+TEST(KonsolaWindowsPlik, WithInputFromAFileThePauseWaitsForTheConsole)
 {
     if (!program_windows()) {
         GTEST_SKIP() << "for the Windows program under wine";
@@ -491,6 +538,38 @@ INSTANTIATE_TEST_SUITE_P(Signals, Niegrozny,
                                            Przerwanie{"Urg", "", SIGURG},
                                            Przerwanie{"Cont", "", SIGCONT}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
+
+// The first process of a PID namespace, as in a container started without an init
+// (`docker run -it`, `unshare --pid --fork`): the kernel drops a signal left at its
+// default there, so Ctrl+C at a pause does nothing, as it does at a prompt. The pause
+// keeps its mode and its handler: one key, not echoed, ends it and the session goes on.
+TEST(NaTerminalu, CtrlCAtAPauseAsAContainersFirstProcessDoesNothing)
+{
+    if (!przestrzen_pid_dozwolona()) {
+        GTEST_SKIP() << "this process may not create a PID namespace (it needs CAP_SYS_ADMIN)";
+    }
+    Start start;
+    start.pierwszy_w_przestrzeni_pid = true;
+    Terminal t(start);
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    for (int raz = 0; raz < 2; ++raz) {
+        t.pisz("\x03");
+        ASSERT_NO_FATAL_FAILURE(czeka_po(t, "OK")) << "Ctrl+C number " << raz + 1;
+    }
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+    t.pisz("x");
+    ASSERT_TRUE(t.czekaj_na(parzystosc_na_ekranie));
+    t.pisz("7\r");
+    czeka_po(t, "Liczba jest nieparzysta.");
+    t.pisz("x");
+    ASSERT_TRUE(t.czekaj_na(podzielnosc_na_ekranie));
+    t.pisz("12 4\r");
+    czeka_po(t, "Liczba a jest podzielna przez b.");
+    t.pisz("x");
+    EXPECT_TRUE(zakonczyl_z_zerem(t.koniec()));
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+}
 
 // A signal the caller ignores stays ignored during a pause.
 TEST(NaTerminalu, ASignalTheCallerIgnoresLeavesThePauseWaiting)

@@ -361,20 +361,27 @@ pid_t uruchom_zadanie(int slave, const std::vector<std::string> &srodowisko)
         pierwszy_w_przestrzeni_pid(start.srodowisko);
     }
 #endif
-    wykonaj(polecenie(), start.srodowisko);
+    wykonaj(start.polecenie.empty() ? polecenie() : start.polecenie, start.srodowisko);
 }
 
 } // namespace
 
-std::vector<std::string> polecenie(const std::vector<std::string> &argumenty)
+std::vector<std::string> polecenie_z(const char *zmienna)
 {
     std::vector<std::string> argv;
-    if (const char *zadane = std::getenv("CWICZENIA_POLECENIE")) {
+    if (const char *zadane = std::getenv(zmienna)) {
         std::istringstream slowa(zadane);
         for (std::string slowo; slowa >> slowo;) {
             argv.push_back(slowo);
         }
-    } else {
+    }
+    return argv;
+}
+
+std::vector<std::string> polecenie(const std::vector<std::string> &argumenty)
+{
+    std::vector<std::string> argv = polecenie_z("CWICZENIA_POLECENIE");
+    if (argv.empty()) {
         argv.emplace_back(CWICZENIA_PROGRAM);
     }
     argv.insert(argv.end(), argumenty.begin(), argumenty.end());

@@ -24,6 +24,9 @@ struct Wynik {
 // Windows build under wine64 or the native one under valgrind.
 std::vector<std::string> polecenie(const std::vector<std::string> &argumenty = {});
 
+// The command in the environment variable, its words split at spaces; empty when unset.
+std::vector<std::string> polecenie_z(const char *zmienna);
+
 // Whether the program is a Windows one (a .exe), run under wine.
 bool program_windows();
 
@@ -60,6 +63,7 @@ struct Start {
     bool pierwszy_w_przestrzeni_pid = false;
     std::vector<std::string> srodowisko; // extra "NAME=value" entries
     std::vector<int> ignorowane;         // signals the caller ignores, as nohup does
+    std::vector<std::string> polecenie;  // another program to run than the one under test
 };
 
 // The program on a pseudo-terminal that is its controlling terminal, as in a shell.

@@ -428,6 +428,20 @@ INSTANTIATE_TEST_SUITE_P(
         KlawiszeKonsoli{"Emoji", {"\xf0\x9f\x98\x80", "x", "\xf0\x9f\x91\x8d", "x"}}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 
+// The Windows key read fed console records directly (tests/klawisz_windows_test.cpp),
+// presses in several records that no terminal can type into wine's console included.
+TEST(KonsolaWindowsRekordy, EveryPressIsTakenWithAllItsRecords)
+{
+    Start start;
+    start.polecenie = polecenie_z("CWICZENIA_TEST_KLAWISZA");
+    if (start.polecenie.empty()) {
+        GTEST_SKIP() << "for the Windows key read under wine";
+    }
+    Terminal t(start);
+    const int status = t.koniec(60s);
+    EXPECT_TRUE(zakonczyl_z_zerem(status)) << "status " << status << "\n" << t.widoczne();
+}
+
 // With standard input from a file, the Windows program's pause reads the console, not
 // the file: `cwiczenia.exe < answers.txt` waits at its first pause. On Windows a key
 // ends it; wine's console reads the terminal only while standard input is the terminal,

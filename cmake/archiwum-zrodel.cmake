@@ -1,7 +1,7 @@
 # The source archive, run by the source-archive target: the files of the last commit, as
 # git ls-files lists them, under PREFIKS in ARCHIWUM. git archive takes nothing else that
 # lies in ZRODLA (untracked files, earlier archives, build trees), and gives the same bytes
-# for the same commit: the members carry the commit's time, and its gzip no name or time.
+# for the same commit: the members carry the commit's time, and gzip -n no name or time.
 if(NOT GIT)
   message(FATAL_ERROR "The source archive is made by git, which was not found.")
 endif()

@@ -8,5 +8,5 @@ if(CMAKE_HOST_UNIX)
     COMMAND_ERROR_IS_FATAL ANY)
 endif()
 
-# A zip stores local times: in UTC they are those of SOURCE_DATE_EPOCH, in any time zone.
+# A zip stores local times: packed in UTC, they are SOURCE_DATE_EPOCH's in any time zone.
 set(ENV{TZ} UTC)

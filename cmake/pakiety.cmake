@@ -2,28 +2,23 @@
 # text on how to start it and the license; elsewhere the program with its manual pages
 # in English and Polish, and as a Debian package also its copyright and changelog.
 
-# The release date as Debian's changelog writes it ("Wed, 16 Dec 2026"), by Zeller's
-# congruence.
-function(data_debiana wynik iso)
-  string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _ "${iso}")
-  math(EXPR rok "${CMAKE_MATCH_1}")
-  math(EXPR miesiac "${CMAKE_MATCH_2}")
-  math(EXPR dzien "${CMAKE_MATCH_3}")
-  set(m ${miesiac})
-  set(r ${rok})
-  if(m LESS 3)
-    math(EXPR m "${m} + 12")
-    math(EXPR r "${r} - 1")
-  endif()
-  math(EXPR dzien_tygodnia
-    "(${dzien} + 13 * (${m} + 1) / 5 + ${r} % 100 + (${r} % 100) / 4 + (${r} / 100) / 4 + 5 * (${r} / 100)) % 7")
-  set(dni Sat Sun Mon Tue Wed Thu Fri)
-  set(miesiace Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  list(GET dni ${dzien_tygodnia} nazwa_dnia)
-  math(EXPR indeks "${miesiac} - 1")
-  list(GET miesiace ${indeks} nazwa_miesiaca)
-  set(${wynik} "${nazwa_dnia}, ${dzien} ${nazwa_miesiaca} ${rok}" PARENT_SCOPE)
-endfunction()
+# The release date's ISO form (2026-12-16), for the manual pages, from the one written
+# as Debian's changelog needs it. lintian checks the weekday.
+set(miesiace Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+if(CWICZENIA_DATA_WYDANIA MATCHES "^[A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9])$")
+  set(dzien ${CMAKE_MATCH_1})
+  set(rok ${CMAKE_MATCH_3})
+  list(FIND miesiace ${CMAKE_MATCH_2} miesiac)
+endif()
+if(NOT DEFINED miesiac OR miesiac EQUAL -1)
+  message(FATAL_ERROR "CWICZENIA_DATA_WYDANIA is \"${CWICZENIA_DATA_WYDANIA}\", not a date as "
+    "Debian's changelog writes it, such as \"Wed, 16 Dec 2026\".")
+endif()
+math(EXPR miesiac "${miesiac} + 1")
+foreach(liczba IN ITEMS dzien miesiac)
+  string(REGEX REPLACE "^([0-9])$" "0\\1" ${liczba} "${${liczba}}")
+endforeach()
+set(CWICZENIA_DATA_WYDANIA_ISO ${rok}-${miesiac}-${dzien})
 
 # gzip -9n, as Debian compresses documentation: no name or time in the header, so the
 # packages come out the same on every build.
@@ -48,17 +43,18 @@ After each exercise it waits for one key press, read from the terminal itself
 rather than from standard input, so answers can come from a file while the
 pauses still wait for keys.")
 set(CPACK_PACKAGE_VENDOR "the cwiczenia developers")
-set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/przed-pakowaniem.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/po-spakowaniu.cmake)
 
 if(WIN32)
-  install(TARGETS cwiczenia RUNTIME DESTINATION .)
+  set(katalog_programu .)
   # Notepad shows these texts right with Windows' line ends; README.txt starts with a
   # UTF-8 byte order mark for its Polish letters.
   configure_file(packaging/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
-  install(TARGETS cwiczenia RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set(katalog_programu ${CMAKE_INSTALL_BINDIR})
   foreach(jezyk IN ITEMS en pl)
     if(jezyk STREQUAL "en")
       set(katalog man1)
@@ -72,18 +68,55 @@ else()
             DESTINATION ${CMAKE_INSTALL_MANDIR}/${katalog})
   endforeach()
 endif()
+install(TARGETS cwiczenia RUNTIME DESTINATION ${katalog_programu})
 
-# The Debian package: maintained by whoever builds it, named as Debian's own tools take
-# it, with the copyright in Debian's machine-readable format and a native changelog.
+# A package's program stripped once, as Debian's dh_strip strips a program: no symbols,
+# compiler identification or notes. A plain install keeps them, for a distribution's own
+# strip and debug symbols.
+if(CPACK_GENERATOR)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-all
+    --remove-section=.comment --remove-section=.note
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${katalog_programu}/$<TARGET_FILE_NAME:cwiczenia>\"
+    COMMAND_ERROR_IS_FATAL ANY)")
+endif()
+
+# git names the builder and makes the source archive.
+find_package(Git QUIET)
+
+# The Debian package: maintained by whoever builds it, with the copyright in Debian's
+# machine-readable format and a native changelog.
 if(CPACK_GENERATOR MATCHES "DEB")
-  if(DEFINED ENV{DEBEMAIL} AND "$ENV{DEBEMAIL}" MATCHES "<")
-    set(opiekun "$ENV{DEBEMAIL}")
-  elseif(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
-    set(opiekun "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
-  else()
-    message(FATAL_ERROR "The Debian package names whoever builds it as its maintainer: set "
-      "DEBFULLNAME to your name and DEBEMAIL to your e-mail address, then configure again.")
+  # The builder named as Debian's own tools take it: DEBFULLNAME and DEBEMAIL, which may
+  # also be "Name <address>" (DEBFULLNAME still names); what they leave out, from git's
+  # user.name and user.email when the sources are a git checkout. Never a made-up address.
+  set(imie "$ENV{DEBFULLNAME}")
+  set(adres "$ENV{DEBEMAIL}")
+  if(adres MATCHES "^(.*[^ ]) *<([^<>]*)>$")
+    if(imie STREQUAL "")
+      set(imie "${CMAKE_MATCH_1}")
+    endif()
+    set(adres "${CMAKE_MATCH_2}")
   endif()
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --git-dir
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE poza_repozytorium
+      OUTPUT_QUIET ERROR_QUIET)
+    set(pola imie adres)
+    set(klucze user.name user.email)
+    foreach(pole klucz IN ZIP_LISTS pola klucze)
+      if(${pole} STREQUAL "" AND NOT poza_repozytorium)
+        execute_process(COMMAND ${GIT_EXECUTABLE} config ${klucz}
+          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE ${pole}
+          OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      endif()
+    endforeach()
+  endif()
+  if(imie STREQUAL "" OR adres STREQUAL "")
+    message(FATAL_ERROR "The Debian package names whoever builds it as its maintainer: set "
+      "DEBFULLNAME to your name and DEBEMAIL to your e-mail address (or git's user.name "
+      "and user.email), then configure again.")
+  endif()
+  set(opiekun "${imie} <${adres}>")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${opiekun}")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION education)
@@ -110,33 +143,35 @@ Copyright: 2026 the cwiczenia developers
 License: Expat
 ${licencja}")
 
-  data_debiana(data "${CWICZENIA_DATA_WYDANIA}")
   file(WRITE ${PROJECT_BINARY_DIR}/debian/changelog
 "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium
 
   * Release ${PROJECT_VERSION}: four console exercises in Polish, each followed by
     a key pause.
 
- -- ${opiekun}  ${data} 00:00:00 +0000
+ -- ${opiekun}  ${CWICZENIA_DATA_WYDANIA} 00:00:00 +0000
 ")
   spakuj_gzip(${PROJECT_BINARY_DIR}/debian/changelog.gz ${PROJECT_BINARY_DIR}/debian/changelog)
   install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
           DESTINATION ${dokumenty})
-
-  # As Debian's dh_strip: no compiler identification or notes in the binary.
-  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
-    --remove-section=.note --strip-unneeded
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/cwiczenia\"
-    COMMAND_ERROR_IS_FATAL ANY)")
 endif()
 
 if(pliki_gzip)
   add_custom_target(dokumentacja ALL DEPENDS ${pliki_gzip})
 endif()
 
-# The source archive (`cpack --config CPackSourceConfig.cmake`): the tracked sources only.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/\\\\.cache/" "/CMakeUserPresets\\\\.json$"
-    "~$" "\\\\.swp$")
 include(CPack)
+
+# The source archive: the tracked files of the last commit, by git archive, into the build
+# tree, so that nothing else lying in the sources gets in.
+add_custom_target(source-archive
+  COMMAND ${CMAKE_COMMAND} -D GIT=${GIT_EXECUTABLE} -D ZRODLA=${PROJECT_SOURCE_DIR}
+          -D PREFIKS=${PROJECT_NAME}-${PROJECT_VERSION}/
+          -D ARCHIWUM=${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz
+          -P ${PROJECT_SOURCE_DIR}/cmake/archiwum-zrodel.cmake
+  VERBATIM)
+# CPack writes its own source package configuration all the same, which would pack the
+# whole source folder, build trees and all; it only points to the target instead, and so
+# does its package_source target.
+file(WRITE ${CPACK_SOURCE_OUTPUT_CONFIG_FILE} "message(FATAL_ERROR \"The source archive is made \"
+  \"by: cmake --build ${PROJECT_BINARY_DIR} --target source-archive\")\n")

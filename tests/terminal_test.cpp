@@ -171,6 +171,22 @@ void po_pauzie(Terminal &t, const std::string &klawisz)
                              "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5");
 }
 
+// From the pause after the figure's area to the end: the last two exercises, each with
+// its pause, and a clean exit.
+void do_konca(Terminal &t)
+{
+    t.pisz("x");
+    ASSERT_TRUE(t.czekaj_na(parzystosc_na_ekranie));
+    t.pisz("7\r");
+    czeka_po(t, "Liczba jest nieparzysta.");
+    t.pisz("x");
+    ASSERT_TRUE(t.czekaj_na(podzielnosc_na_ekranie));
+    t.pisz("12 4\r");
+    czeka_po(t, "Liczba a jest podzielna przez b.");
+    t.pisz("x");
+    EXPECT_TRUE(zakonczyl_z_zerem(t.koniec()));
+}
+
 Start jako_zadanie(std::vector<std::string> srodowisko = {})
 {
     Start start;
@@ -272,16 +288,7 @@ TEST(NaTerminalu, StoppedJustAsAPauseEndsTheNextPromptKeepsTheShellsMode)
     t.pisz("5 2 1\r");
     czeka_po(t, ile_katow + "5 2 1\r\nWprowadz dlugosc boku: Wprowadz dlugosc promienia: "
                             "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5");
-    t.pisz("x");
-    ASSERT_TRUE(t.czekaj_na(parzystosc_na_ekranie));
-    t.pisz("7\r");
-    czeka_po(t, "Liczba jest nieparzysta.");
-    t.pisz("x");
-    ASSERT_TRUE(t.czekaj_na(podzielnosc_na_ekranie));
-    t.pisz("12 4\r");
-    czeka_po(t, "Liczba a jest podzielna przez b.");
-    t.pisz("x");
-    EXPECT_TRUE(zakonczyl_z_zerem(t.koniec()));
+    ASSERT_NO_FATAL_FAILURE(do_konca(t));
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 
@@ -421,11 +428,10 @@ TEST_P(KonsolaWindows, EveryKeyEndsExactlyOnePause)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KonsolaWindows,
-    ::testing::Values(
-        KlawiszeKonsoli{"ArrowAndFunctionKeys", {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[24~"}},
-        // A character outside the Basic Multilingual Plane: two records, one per half of
-        // its surrogate pair
-        KlawiszeKonsoli{"Emoji", {"\xf0\x9f\x98\x80", "x", "\xf0\x9f\x91\x8d", "x"}}),
+    ::testing::Values(KlawiszeKonsoli{"ArrowAndFunctionKeys",
+                                      {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[24~"}},
+                      // Outside the Basic Multilingual Plane: two records, a surrogate pair
+                      KlawiszeKonsoli{"Emoji", {"\xf0\x9f\x98\x80", "x", "\xf0\x9f\x91\x8d", "x"}}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 
 // The Windows key read fed console records directly (tests/klawisz_windows_test.cpp),
@@ -567,21 +573,12 @@ TEST(NaTerminalu, CtrlCAtAPauseAsAContainersFirstProcessDoesNothing)
     Terminal t(start);
     const termios przed = t.tryb();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    for (int raz = 0; raz < 2; ++raz) {
-        t.pisz("\x03");
-        ASSERT_NO_FATAL_FAILURE(czeka_po(t, "OK")) << "Ctrl+C number " << raz + 1;
-    }
-    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
-    t.pisz("x");
-    ASSERT_TRUE(t.czekaj_na(parzystosc_na_ekranie));
-    t.pisz("7\r");
-    czeka_po(t, "Liczba jest nieparzysta.");
-    t.pisz("x");
-    ASSERT_TRUE(t.czekaj_na(podzielnosc_na_ekranie));
-    t.pisz("12 4\r");
-    czeka_po(t, "Liczba a jest podzielna przez b.");
-    t.pisz("x");
-    EXPECT_TRUE(zakonczyl_z_zerem(t.koniec()));
+    t.pisz("\x03");
+    czeka_po(t, "OK");
+    t.pisz("\x03"); // the handler is still there, and so is the pause's mode after it
+    czeka_po(t, "OK");
+    po_pauzie(t, "x");
+    do_konca(t);
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 

@@ -125,12 +125,6 @@ std::string przebieg(const std::string &pierwsze, const std::string &drugie,
     return pierwsze + "\n" + drugie + "\n" + trzecie + "\n" + czwarte;
 }
 
-const std::string ok = temperatura + cisnienie + "OK";
-const std::string nieparzysta = parzystosc + "Liczba jest nieparzysta.";
-const std::string podzielna = podzielnosc + wprowadz_b + "Liczba a jest podzielna przez b.";
-const std::string figura = ile_katow + bok + promien;
-const std::string piatka = figura + "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5";
-
 // A run whose figure exercise takes `odpowiedzi` and writes `wynik`; the other three
 // answer as in the sample session.
 Rozmowa z_figura(const char *nazwa, const std::string &odpowiedzi, const std::string &wynik)

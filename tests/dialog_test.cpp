@@ -2,6 +2,7 @@
 // so a run with piped input goes through without keys.
 
 #include "proces.h"
+#include "przebieg_bez_terminala.h"
 #include "teksty.h"
 
 #include <gtest/gtest.h>
@@ -59,11 +60,7 @@ class BezTerminala : public ::testing::TestWithParam<Rozmowa> {};
 
 TEST_P(BezTerminala, WritesExactlyTheDialogueAndExitsWithZero)
 {
-    const Wynik w = bez_terminala(polecenie(GetParam().argumenty), GetParam().wejscie);
-    ASSERT_TRUE(w.zdazyl) << "still running at the time limit";
-    EXPECT_TRUE(zakonczyl_z_zerem(w.status)) << "status " << w.status;
-    EXPECT_EQ(w.wyjscie, na_wyjsciu(GetParam().wyjscie));
-    EXPECT_EQ(w.bledy, "");
+    sprawdz_przebieg(GetParam().argumenty, GetParam().wejscie, GetParam().wyjscie);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,7 +11,7 @@
 // README an example is a fenced block marked `cwiczenia`, whose pause lines may carry
 // "◀ key"; in a manual page it is an .EX block.
 
-#include "proces.h"
+#include "przebieg_bez_terminala.h"
 #include "teksty.h"
 
 #include <gtest/gtest.h>
@@ -164,88 +164,48 @@ public:
     void przyklad(const Blok &blok)
     {
         const std::size_t n = blok.wiersze.size();
-        const std::string gdzie = nazwa_ + ":" + std::to_string(blok.wiersz);
         if (n == 0) {
             blad(blok.wiersz, "an empty example");
             return;
         }
         const std::size_t bledy = wynik_.bledy.size();
-        std::string wejscie;
-        std::string wyjscie;
+        Przyklad p{nazwa_ + ":" + std::to_string(blok.wiersz), "", ""};
         int pierwsze = -1;
         int ostatnie = -1;
         std::set<std::size_t> pauzy{n - 1}; // a pause ends every exercise
         std::set<std::size_t> znaczniki;
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t nr = blok.wiersz + 1 + k;
-            std::string w = blok.wiersze[k];
-            const std::size_t z = w.find(znacznik);
-            if (z != std::string::npos) {
-                if (w.compare(z, std::string::npos, znacznik + " key") != 0 || z == 0 ||
-                    w[z - 1] != ' ') {
-                    blad(nr, "the pause mark is \" " + znacznik + " key\" at the line's end");
-                }
+            const Linia l = linia(blok.wiersze[k], nr);
+            if (l.znacznik) {
                 znaczniki.insert(k);
-                w.erase(w.find_last_not_of(' ', z - 1) + 1);
             }
-            if (w.empty()) {
-                blad(nr, "an empty line, which the program never writes");
-                continue;
-            }
-            if (w.back() == ' ' || w.back() == '\t') {
-                blad(nr, "a blank at the line's end, which no reader sees");
-                continue;
-            }
-            std::string pokazane = w;
-            std::string wpisane;
-            const std::size_t dwukropek = w.find(": ");
-            if (w.back() == ':') {
-                pokazane += ' ';
-            } else if (dwukropek != std::string::npos) {
-                pokazane = w.substr(0, dwukropek + 2);
-                wpisane = w.substr(dwukropek + 2);
-                if (wpisane.find_first_of(" \t") != std::string::npos) {
-                    blad(nr, "one answer a line: \"" + wpisane + "\"");
-                }
-            }
-            const int cwiczenie = poczatek_cwiczenia(pokazane);
+            const int cwiczenie = poczatek_cwiczenia(l.pokazane);
             if (k == 0) {
-                if (cwiczenie < 0) {
-                    blad(nr, "an example begins where an exercise begins");
-                }
                 pierwsze = ostatnie = cwiczenie;
             } else if (cwiczenie >= 0) {
-                if (cwiczenie != ostatnie + 1) {
-                    blad(nr, "the exercises come in their order, none left out");
-                }
-                ostatnie = cwiczenie;
                 pauzy.insert(k - 1);
             }
-            wyjscie += pokazane;
-            if (!wpisane.empty()) {
-                wejscie += wpisane + "\n"; // the Enter's line end is the terminal's echo
+            if (k == 0 ? cwiczenie < 0 : cwiczenie >= 0 && cwiczenie != ostatnie + 1) {
+                blad(nr, "an example begins where an exercise begins, and the exercises come "
+                         "in their order, none left out");
+            }
+            ostatnie = std::max(ostatnie, cwiczenie);
+            p.wyjscie += l.pokazane;
+            if (!l.wpisane.empty()) {
+                p.wejscie += l.wpisane + "\n"; // the Enter's line end is the terminal's echo
             } else if (k + 1 < n) {
-                wyjscie += "\n";
+                p.wyjscie += "\n";
             }
         }
         if (!znaczniki.empty() && znaczniki != pauzy) {
-            blad(blok.wiersz, "\"" + znacznik + " key\" stands on every line after which the "
-                              "program waits for a key, and on no other");
+            blad(blok.wiersz, "\"" + znacznik +
+                                  " key\" stands on every line after which the "
+                                  "program waits for a key, and on no other");
         }
-        if (wynik_.bledy.size() != bledy) {
-            return;
+        if (wynik_.bledy.size() == bledy) {
+            wynik_.przyklady.push_back(w_calym_przebiegu(p, pierwsze, ostatnie));
         }
-        Przyklad p{gdzie, "", ""};
-        for (std::size_t i = 0; i < static_cast<std::size_t>(pierwsze); ++i) {
-            p.wejscie += cwiczenia().at(i).odpowiedzi + "\n";
-            p.wyjscie += cwiczenia().at(i).przebieg + "\n";
-        }
-        p.wejscie += wejscie;
-        p.wyjscie += wyjscie;
-        for (auto i = static_cast<std::size_t>(ostatnie + 1); i < cwiczenia().size(); ++i) {
-            p.wyjscie += "\n" + cwiczenia().at(i).pytanie;
-        }
-        wynik_.przyklady.push_back(p);
     }
 
     Przyklady wynik() &&
@@ -258,6 +218,62 @@ public:
 
 private:
     inline static const std::string znacznik = "\xe2\x97\x80"; // ◀
+
+    // One line of a run as the terminal shows it.
+    struct Linia {
+        std::string pokazane;  // what the program wrote
+        std::string wpisane;   // what was typed after it, if anything
+        bool znacznik = false; // marked as a pause
+    };
+
+    Linia linia(std::string w, std::size_t nr)
+    {
+        Linia l;
+        const std::size_t z = w.find(znacznik);
+        if (z != std::string::npos) {
+            if (w.compare(z, std::string::npos, znacznik + " key") != 0 || z == 0 ||
+                w[z - 1] != ' ') {
+                blad(nr, "the pause mark is \"" + znacznik + " key\" at the line's end");
+            }
+            l.znacznik = true;
+            w.erase(w.find_last_not_of(' ', z - 1) + 1);
+        }
+        if (w.empty() || w.back() == ' ' || w.back() == '\t') {
+            blad(nr, "an empty line, or a blank at a line's end: the one the program never "
+                     "writes, the other no reader sees");
+            return l;
+        }
+        l.pokazane = w;
+        const std::size_t dwukropek = w.find(": ");
+        if (w.back() == ':') {
+            l.pokazane += ' ';
+        } else if (dwukropek != std::string::npos) {
+            l.pokazane = w.substr(0, dwukropek + 2);
+            l.wpisane = w.substr(dwukropek + 2);
+            if (l.wpisane.find_first_of(" \t") != std::string::npos) {
+                blad(nr, "one answer a line: \"" + l.wpisane + "\"");
+            }
+        }
+        return l;
+    }
+
+    // The run of the exercises from the first to the last one the example shows: those
+    // before it get the usual answers, those after it none, so each writes its first
+    // prompt and ends.
+    static Przyklad w_calym_przebiegu(const Przyklad &p, int pierwsze, int ostatnie)
+    {
+        Przyklad calosc{p.gdzie, "", ""};
+        for (std::size_t i = 0; i < static_cast<std::size_t>(pierwsze); ++i) {
+            calosc.wejscie += cwiczenia().at(i).odpowiedzi + "\n";
+            calosc.wyjscie += cwiczenia().at(i).przebieg + "\n";
+        }
+        calosc.wejscie += p.wejscie;
+        calosc.wyjscie += p.wyjscie;
+        for (auto i = static_cast<std::size_t>(ostatnie) + 1; i < cwiczenia().size(); ++i) {
+            calosc.wyjscie += "\n" + cwiczenia().at(i).pytanie;
+        }
+        return calosc;
+    }
 
     std::string bez_ucieczek(const std::string &w, std::size_t nr)
     {
@@ -305,7 +321,8 @@ std::string nazwa_testu(const std::string &sciezka)
 {
     std::string nazwa = sciezka;
     std::replace_if(
-        nazwa.begin(), nazwa.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
+        nazwa.begin(), nazwa.end(),
+        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
     return nazwa;
 }
 
@@ -321,11 +338,7 @@ TEST_P(Dokument, EveryExampleIsWhatTheProgramWrites)
     }
     for (const Przyklad &przyklad : p.przyklady) {
         SCOPED_TRACE("the example at " + przyklad.gdzie);
-        const Wynik w = bez_terminala(polecenie(), przyklad.wejscie);
-        ASSERT_TRUE(w.zdazyl) << "still running at the time limit";
-        EXPECT_TRUE(zakonczyl_z_zerem(w.status)) << "status " << w.status;
-        EXPECT_EQ(w.wyjscie, na_wyjsciu(przyklad.wyjscie));
-        EXPECT_EQ(w.bledy, "");
+        sprawdz_przebieg({}, przyklad.wejscie, przyklad.wyjscie);
     }
 }
 
@@ -368,8 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                "text\n```sh\nls\n```\n```cwiczenia\nWprowadz temperature: 99.999\n"
                "Wprowadz cisnienie:\n```\n",
                "99.999\n",
-               temperatura + cisnienie + "\n" + ile_katow + "\n" + parzystosc + "\n" +
-                   podzielnosc},
+               temperatura + cisnienie + "\n" + ile_katow + "\n" + parzystosc + "\n" + podzielnosc},
         Odczyt{"LastExerciseAfterTheUsualAnswers", "a.1",
                ".SH EXAMPLE\n.EX\nProgram sprawdza czy liczba a jest podzielna przez b.\n"
                "Wprowadz a: \\-4\nWprowadz b: 2\nLiczba a jest podzielna przez b.\n.EE\n",
@@ -381,8 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
                "  Wprowadz cisnienie: 0\n  Ostrzezenie  \xe2\x97\x80 key\n"
                "  Ile katow ma interesujaca Cie figura? (3+): x  \xe2\x97\x80 key\n  ```\n",
                "100\n0\nx\n",
-               temperatura + cisnienie + "Ostrzezenie\n" + ile_katow + "\n" + parzystosc +
-                   "\n" + podzielnosc}),
+               temperatura + cisnienie + "Ostrzezenie\n" + ile_katow + "\n" + parzystosc + "\n" +
+                   podzielnosc}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 
 class ZlyPrzyklad : public ::testing::TestWithParam<Odczyt> {};

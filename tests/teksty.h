@@ -34,8 +34,7 @@ inline const std::string figura = ile_katow + bok + promien;
 inline const std::string piatka =
     figura + "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5";
 inline const std::string nieparzysta = parzystosc + "Liczba jest nieparzysta.";
-inline const std::string podzielna =
-    podzielnosc + wprowadz_b + "Liczba a jest podzielna przez b.";
+inline const std::string podzielna = podzielnosc + wprowadz_b + "Liczba a jest podzielna przez b.";
 
 // Written on standard error when standard output cannot be written.
 inline const std::string blad_wyjscia = "Blad: nie mozna pisac na standardowe wyjscie.\n";

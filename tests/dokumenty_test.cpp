@@ -9,7 +9,8 @@
 // where an exercise begins; the exercises before it get the usual answers, and none
 // after it gets any, so each later exercise writes its first prompt and ends. In the
 // README an example is a fenced block marked `cwiczenia`, whose pause lines may carry
-// "◀ key"; in a manual page it is an .EX block.
+// "◀ key"; in a manual page it is an .EX block. A line that begins an exercise anywhere
+// else is refused, so that no run of the program stands in a document untested.
 
 #include "przebieg_bez_terminala.h"
 #include "teksty.h"
@@ -93,8 +94,7 @@ public:
         wynik_.bledy.push_back(nazwa_ + ":" + std::to_string(wiersz) + ": " + dlaczego);
     }
 
-    // Fenced blocks marked `cwiczenia`. Every fence says what it holds, so that a run of
-    // the program cannot stand untested in an unmarked block.
+    // Fenced blocks marked `cwiczenia`.
     std::vector<Blok> bloki_markdown(const std::vector<std::string> &tekst)
     {
         std::vector<Blok> bloki;
@@ -106,13 +106,8 @@ public:
             const std::size_t plot = w.find_first_not_of(' ');
             const bool ogrodzenie = plot != std::string::npos && w.compare(plot, 3, "```") == 0;
             if (!w_bloku && ogrodzenie) {
-                const std::string rodzaj = w.substr(plot + 3);
-                if (rodzaj.empty()) {
-                    blad(i + 1, "a fence says what it holds: ```cwiczenia for a run of the "
-                                "program, or the language of the code");
-                }
                 w_bloku = true;
-                przyklad = rodzaj == "cwiczenia";
+                przyklad = w.substr(plot + 3) == "cwiczenia";
                 wciecie = plot;
                 if (przyklad) {
                     bloki.push_back({i + 1, {}});
@@ -122,6 +117,8 @@ public:
             } else if (w_bloku && przyklad) {
                 bloki.back().wiersze.push_back(
                     w.substr(std::min({wciecie, w.find_first_not_of(' '), w.size()})));
+            } else {
+                poza_przykladem(w, i + 1);
             }
         }
         if (w_bloku) {
@@ -130,22 +127,19 @@ public:
         return bloki;
     }
 
-    // .EX to .EE. A no-fill block (.nf) is refused, for the same reason as an unmarked
-    // fence. Of roff's escapes only \- may stand, the program's minus: a bare - is a
-    // hyphen to roff, and a reader who copies it gets no minus.
+    // .EX to .EE. Of roff's escapes only \- may stand there, the program's minus: a bare
+    // - is a hyphen to roff, and a reader who copies it gets no minus.
     std::vector<Blok> bloki_roff(const std::vector<std::string> &tekst)
     {
         std::vector<Blok> bloki;
         bool w_bloku = false;
         for (std::size_t i = 0; i < tekst.size(); ++i) {
             const std::string &w = tekst[i];
-            if (!w_bloku) {
-                if (w == ".EX") {
-                    w_bloku = true;
-                    bloki.push_back({i + 1, {}});
-                } else if (w.rfind(".nf", 0) == 0) {
-                    blad(i + 1, "a no-fill block: a run of the program stands in .EX and .EE");
-                }
+            if (!w_bloku && w == ".EX") {
+                w_bloku = true;
+                bloki.push_back({i + 1, {}});
+            } else if (!w_bloku) {
+                poza_przykladem(w, i + 1);
             } else if (w == ".EE") {
                 w_bloku = false;
             } else if (!w.empty() && (w[0] == '.' || w[0] == '\'')) {
@@ -218,6 +212,20 @@ public:
 
 private:
     inline static const std::string znacznik = "\xe2\x97\x80"; // ◀
+
+    // A run of the program stands only where the tests find it: a line outside the
+    // examples that begins an exercise is one in an unmarked block, or a mistyped mark.
+    void poza_przykladem(const std::string &w, std::size_t nr)
+    {
+        const std::size_t od = w.find_first_not_of(" \t");
+        for (const Cwiczenie &c : cwiczenia()) {
+            std::string poczatek = c.pytanie.substr(0, c.pytanie.find('\n'));
+            poczatek.erase(poczatek.find_last_not_of(' ') + 1);
+            if (od != std::string::npos && w.compare(od, poczatek.size(), poczatek) == 0) {
+                blad(nr, "a run of the program outside an example, where no test runs it");
+            }
+        }
+    }
 
     // One line of a run as the terminal shows it.
     struct Linia {
@@ -409,34 +417,46 @@ TEST_P(ZlyPrzyklad, IsRefused)
 std::vector<Odczyt> zle_przyklady()
 {
     const std::string sesja = "Wprowadz temperature: 20\nWprowadz cisnienie: 150\nOK\n";
-    const auto md = [](const char *nazwa, const std::string &blok) {
-        return Odczyt{nazwa, "a.md", "```cwiczenia\n" + blok + "```\n", "", ""};
+    // Each fault follows a good example, so that it is the fault that is refused and not
+    // a document without examples.
+    const auto md = [&](const char *nazwa, const std::string &reszta) {
+        return Odczyt{nazwa, "a.md", "```cwiczenia\n" + sesja + "```\n" + reszta, "", ""};
     };
-    const auto roff = [](const char *nazwa, const std::string &blok) {
-        return Odczyt{nazwa, "a.1", ".PP\n.EX\n" + blok + ".EE\n", "", ""};
+    const auto roff = [&](const char *nazwa, const std::string &reszta) {
+        return Odczyt{nazwa, "a.1", ".EX\n" + sesja + ".EE\n" + reszta, "", ""};
+    };
+    const auto w_md = [&](const char *nazwa, const std::string &blok) {
+        return md(nazwa, "```cwiczenia\n" + blok + "```\n");
+    };
+    const auto w_roff = [&](const char *nazwa, const std::string &blok) {
+        return roff(nazwa, ".PP\n.EX\n" + blok + ".EE\n");
     };
     return {
         {"NoExampleInMarkdown", "a.md", "# title\n\n```sh\nls\n```\n", "", ""},
         {"NoExampleInRoff", "a.1", ".TH A 1\n.SH NAME\na \\- b\n", "", ""},
-        {"FenceSaysNothing", "a.md", "```\n" + sesja + "```\n", "", ""},
-        {"FenceNotClosed", "a.md", "```cwiczenia\n" + sesja, "", ""},
-        {"ExNotClosed", "a.1", ".EX\n" + sesja, "", ""},
-        {"NoFillBlock", "a.1", ".nf\n" + sesja + ".fi\n", "", ""},
-        md("EmptyBlock", ""),
-        roff("RequestInside", sesja + ".PP\n"),
-        roff("FontEscape", "Wprowadz temperature: \\fB20\\fP\n"),
-        roff("BareHyphen", "Wprowadz temperature: -20\n"),
-        md("BeginsInsideAnExercise", "Wprowadz cisnienie: 150\nOK\n"),
-        md("TwoAnswersOnALine", "Wprowadz temperature: 20 150\nWprowadz cisnienie: OK\n"),
-        md("EmptyLine", sesja + "\nIle katow ma interesujaca Cie figura? (3+): 3\n"),
-        md("BlankAtTheEnd", "Wprowadz temperature: 20 \n"),
-        md("ExerciseLeftOut", sesja + "Program sprawdza czy liczba jest parzysta.\n"),
-        md("PauseMarkOnAPrompt", "Wprowadz temperature: 20  \xe2\x97\x80 key\n"
-                                 "Wprowadz cisnienie: 150\nOK  \xe2\x97\x80 key\n"),
-        md("PauseMarkMissing", sesja + "Ile katow ma interesujaca Cie figura? (3+): x  "
-                                       "\xe2\x97\x80 key\n"),
-        md("PauseMarkMisspelt", "Wprowadz temperature: 20\nWprowadz cisnienie: 150\n"
-                                "OK  \xe2\x97\x80 klawisz\n"),
+        md("RunInAnUnmarkedFence", "```\n" + sesja + "```\n"),
+        md("RunInAnIndentedBlock", "Text.\n\n    Wprowadz temperature: 20\n"),
+        md("RunUnderAMisspeltMark", "```cwiczenie\n" + sesja + "```\n"),
+        md("FenceNotClosed", "```cwiczenia\n" + sesja),
+        roff("RunInProse", ".PP\nType\nWprowadz temperature: 20\n"),
+        roff("RunUnderAMisspeltEx", ".EX \n" + sesja + ".EE\n"),
+        roff("RunInANoFillBlock", ".nf\n" + sesja + ".fi\n"),
+        roff("ExNotClosed", ".EX\n" + sesja),
+        w_md("EmptyBlock", ""),
+        w_roff("RequestInside", sesja + ".PP\n"),
+        w_roff("FontEscape", "Wprowadz temperature: \\fB20\\fP\n"),
+        w_roff("BareHyphen", "Wprowadz temperature: -20\n"),
+        w_md("BeginsInsideAnExercise", "Wprowadz cisnienie: 150\nOK\n"),
+        w_md("TwoAnswersOnALine", "Wprowadz temperature: 20 150\nWprowadz cisnienie: OK\n"),
+        w_md("EmptyLine", sesja + "\nIle katow ma interesujaca Cie figura? (3+): 3\n"),
+        w_md("BlankAtTheEnd", "Wprowadz temperature: 20 \n"),
+        w_md("ExerciseLeftOut", sesja + "Program sprawdza czy liczba jest parzysta.\n"),
+        w_md("PauseMarkOnAPrompt", "Wprowadz temperature: 20  \xe2\x97\x80 key\n"
+                                   "Wprowadz cisnienie: 150\nOK  \xe2\x97\x80 key\n"),
+        w_md("PauseMarkMissing", sesja + "Ile katow ma interesujaca Cie figura? (3+): x  "
+                                         "\xe2\x97\x80 key\n"),
+        w_md("PauseMarkMisspelt", "Wprowadz temperature: 20\nWprowadz cisnienie: 150\n"
+                                  "OK  \xe2\x97\x80 klawisz\n"),
     };
 }
 

@@ -2,6 +2,7 @@
 // so a run with piped input goes through without keys.
 
 #include "proces.h"
+#include "przebieg_bez_terminala.h"
 #include "teksty.h"
 
 #include <gtest/gtest.h>
@@ -59,11 +60,7 @@ class BezTerminala : public ::testing::TestWithParam<Rozmowa> {};
 
 TEST_P(BezTerminala, WritesExactlyTheDialogueAndExitsWithZero)
 {
-    const Wynik w = bez_terminala(polecenie(GetParam().argumenty), GetParam().wejscie);
-    ASSERT_TRUE(w.zdazyl) << "still running at the time limit";
-    EXPECT_TRUE(zakonczyl_z_zerem(w.status)) << "status " << w.status;
-    EXPECT_EQ(w.wyjscie, na_wyjsciu(GetParam().wyjscie));
-    EXPECT_EQ(w.bledy, "");
+    sprawdz_przebieg(GetParam().argumenty, GetParam().wejscie, GetParam().wyjscie);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,12 +121,6 @@ std::string przebieg(const std::string &pierwsze, const std::string &drugie,
 {
     return pierwsze + "\n" + drugie + "\n" + trzecie + "\n" + czwarte;
 }
-
-const std::string ok = temperatura + cisnienie + "OK";
-const std::string nieparzysta = parzystosc + "Liczba jest nieparzysta.";
-const std::string podzielna = podzielnosc + wprowadz_b + "Liczba a jest podzielna przez b.";
-const std::string figura = ile_katow + bok + promien;
-const std::string piatka = figura + "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5";
 
 // A run whose figure exercise takes `odpowiedzi` and writes `wynik`; the other three
 // answer as in the sample session.

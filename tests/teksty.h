@@ -28,6 +28,14 @@ inline const std::string podzielnosc =
     "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: ";
 inline const std::string wprowadz_b = "Wprowadz b: ";
 
+// Whole exercises, as they run on the usual answers: "20 150", "5 2 1", "7" and "12 4".
+inline const std::string ok = temperatura + cisnienie + "OK";
+inline const std::string figura = ile_katow + bok + promien;
+inline const std::string piatka =
+    figura + "Pole 5-katnej figury o dlugosci boku 2 i promieniu 1 wynosi 5";
+inline const std::string nieparzysta = parzystosc + "Liczba jest nieparzysta.";
+inline const std::string podzielna = podzielnosc + wprowadz_b + "Liczba a jest podzielna przez b.";
+
 // Written on standard error when standard output cannot be written.
 inline const std::string blad_wyjscia = "Blad: nie mozna pisac na standardowe wyjscie.\n";
 

@@ -485,6 +485,12 @@ Terminal::Terminal(const Start &start)
     // Wide enough that no line of the program's wraps, where a console draws the wrap.
     const winsize okno{50, 200, 0, 0};
     ioctl(slave_, TIOCSWINSZ, &okno);
+    if (start.bez_isig) {
+        termios tryb{};
+        tcgetattr(slave_, &tryb);
+        tryb.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+        tcsetattr(slave_, TCSANOW, &tryb);
+    }
     int wejscie[2] = {-1, -1};
     if (start.wejscie_z_potoku != nullptr) {
         if (!potok(wejscie)) {

@@ -64,6 +64,8 @@ struct Start {
     std::vector<std::string> srodowisko; // extra "NAME=value" entries
     std::vector<int> ignorowane;         // signals the caller ignores, as nohup does
     std::vector<std::string> polecenie;  // another program to run than the one under test
+    // The terminal sends no signals for Ctrl+C, Ctrl+\ and Ctrl+Z (`stty -isig`).
+    bool bez_isig = false;
 };
 
 // The program on a pseudo-terminal that is its controlling terminal, as in a shell.

@@ -582,6 +582,28 @@ TEST(NaTerminalu, CtrlCAtAPauseAsAContainersFirstProcessDoesNothing)
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 
+// After `stty -isig` the terminal sends no signal for the signal keys: at a pause each is
+// a key like any other, which ends that pause, and the run goes on.
+class BezIsig : public ::testing::TestWithParam<Klawisz> {};
+
+TEST_P(BezIsig, ASignalKeyEndsThePauseLikeAnyOther)
+{
+    Start start;
+    start.bez_isig = true;
+    Terminal t(start);
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, GetParam().bajty));
+    do_konca(t);
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BezIsig,
+                         ::testing::Values(Klawisz{"CtrlC", "\x03"},
+                                           Klawisz{"CtrlBackslash", "\x1c"},
+                                           Klawisz{"CtrlZ", "\x1a"}),
+                         [](const auto &info) { return std::string(info.param.nazwa); });
+
 // A signal the caller ignores stays ignored during a pause.
 TEST(NaTerminalu, ASignalTheCallerIgnoresLeavesThePauseWaiting)
 {

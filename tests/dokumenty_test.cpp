@@ -63,12 +63,17 @@ const std::array<Cwiczenie, 4> &cwiczenia()
     return c;
 }
 
+// The first line an exercise writes, as a prompt ends: with its colon and space.
+std::string pierwszy_wiersz(const Cwiczenie &c)
+{
+    return c.pytanie.substr(0, c.pytanie.find('\n'));
+}
+
 // Which exercise a line of the screen begins, or -1.
 int poczatek_cwiczenia(const std::string &pokazane)
 {
     for (std::size_t i = 0; i < cwiczenia().size(); ++i) {
-        const std::string &p = cwiczenia()[i].pytanie;
-        if (pokazane == p.substr(0, p.find('\n'))) {
+        if (pokazane == pierwszy_wiersz(cwiczenia()[i])) {
             return static_cast<int>(i);
         }
     }
@@ -219,7 +224,7 @@ private:
     {
         const std::size_t od = w.find_first_not_of(" \t");
         for (const Cwiczenie &c : cwiczenia()) {
-            std::string poczatek = c.pytanie.substr(0, c.pytanie.find('\n'));
+            std::string poczatek = pierwszy_wiersz(c);
             poczatek.erase(poczatek.find_last_not_of(' ') + 1);
             if (od != std::string::npos && w.compare(od, poczatek.size(), poczatek) == 0) {
                 blad(nr, "a run of the program outside an example, where no test runs it");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -386,7 +387,7 @@ void na_konsoli(Terminal &t, const std::string &napis, const std::string &wpisz)
 // The keys typed at the four pauses of one session.
 struct KlawiszeKonsoli {
     const char *nazwa;
-    std::vector<std::string> klawisze;
+    std::array<std::string, 4> klawisze;
 };
 
 void PrintTo(const KlawiszeKonsoli &k, std::ostream *os)
@@ -412,13 +413,13 @@ TEST_P(KonsolaWindows, EveryKeyEndsExactlyOnePause)
     Terminal t(start);
     const std::vector<std::pair<std::string, std::string>> kroki = {
         {"Wprowadz temperature:", "20 150\r"},
-        {"OK", klawisze.at(0)},
+        {"OK", klawisze[0]},
         {"Ile katow ma interesujaca Cie figura? (3+):", "5 2 1\r"},
-        {"wynosi 5", klawisze.at(1)},
+        {"wynosi 5", klawisze[1]},
         {"Wprowadz liczbe:", "7\r"},
-        {"Liczba jest nieparzysta.", klawisze.at(2)},
+        {"Liczba jest nieparzysta.", klawisze[2]},
         {"Wprowadz a:", "12 4\r"},
-        {"Liczba a jest podzielna przez b.", klawisze.at(3)},
+        {"Liczba a jest podzielna przez b.", klawisze[3]},
     };
     for (const auto &[napis, wpisz] : kroki) {
         ASSERT_NO_FATAL_FAILURE(na_konsoli(t, napis, wpisz));

@@ -422,11 +422,13 @@ std::vector<Wiersz> sformatowana_strona(const std::string &strona, int szerokosc
     const std::string dlugosc = std::to_string(szerokosc * 39 / 40) + "n";
     const std::string groff = CWICZENIA_GROFF;
     const std::string katalog = groff.substr(0, groff.find_last_of('/'));
-    const Wynik w = bez_terminala({"env", "-i", "PATH=" + katalog + ":/usr/bin:/bin",
-                                   "LC_ALL=C.UTF-8", groff, "-k", "-Kutf-8", "-t", "-man",
-                                   "-Tutf8", "-P-c", "-rLL=" + dlugosc, "-rLT=" + dlugosc,
-                                   std::string(CWICZENIA_BUDOWA) + "/" + strona},
-                                  "");
+    const std::vector<std::string> polecenie{
+        "env", "-i", "PATH=" + katalog + ":/usr/bin:/bin", "LC_ALL=C.UTF-8",
+        // preconv for the Polish page's UTF-8, tbl as man-db runs it, the old overstrike
+        // output that shows bold and italic
+        groff, "-k", "-Kutf-8", "-t", "-man", "-Tutf8", "-P-c", "-rLL=" + dlugosc,
+        "-rLT=" + dlugosc, std::string(CWICZENIA_BUDOWA) + "/" + strona};
+    const Wynik w = bez_terminala(polecenie, "");
     EXPECT_TRUE(w.zdazyl && zakonczyl_z_zerem(w.status))
         << "groff, status " << w.status << ": " << w.bledy;
     EXPECT_NE(w.wyjscie, "") << "groff wrote nothing";
@@ -446,8 +448,8 @@ protected:
 TEST_P(StronaPodrecznika, EveryLineFits80Columns)
 {
     for (const Wiersz &w : sformatowana_strona(GetParam(), 80)) {
-        EXPECT_LE(w.znaki.size(), 80U) << "at MANWIDTH=80, " << w.znaki.size()
-                                       << " columns: " << tekst_wiersza(w);
+        EXPECT_LE(w.znaki.size(), 80U)
+            << "at MANWIDTH=80, " << w.znaki.size() << " columns: " << tekst_wiersza(w);
     }
 }
 
@@ -456,6 +458,13 @@ TEST_P(StronaPodrecznika, NoQuotedTextIsHyphenated)
     const std::set<std::string> lacznik{"-", "\xe2\x80\x90"}; // a hyphen, U+2010
     for (const int szerokosc : {60, 80, 120}) {
         const auto wiersze = sformatowana_strona(GetParam(), szerokosc);
+        // Bold and italic must show, or there is nothing to check.
+        EXPECT_TRUE(std::any_of(wiersze.begin(), wiersze.end(),
+                                [](const Wiersz &w) {
+                                    return std::find(w.wyroznione.begin(), w.wyroznione.end(),
+                                                     true) != w.wyroznione.end();
+                                }))
+            << "no bold or italic text at MANWIDTH=" << szerokosc;
         for (std::size_t i = 0; i + 1 < wiersze.size(); ++i) {
             const Wiersz &w = wiersze[i];
             const std::size_t n = w.znaki.size();

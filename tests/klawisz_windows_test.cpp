@@ -68,31 +68,27 @@ std::vector<INPUT_RECORD> kod_z_alt(std::initializer_list<WORD> cyfry, wchar_t z
     return r;
 }
 
-// Events that are no key, as the console queues them among the keys: the window gaining
-// focus (a click into it), a mouse click, the buffer resized. Read as key-downs, each
+// An event that is no key, as the console queues it among the keys: the window gaining
+// focus (a click into it), a mouse click, the buffer resized. Read as a key-down, each
 // would end a pause.
-INPUT_RECORD fokus()
+INPUT_RECORD zdarzenie(WORD rodzaj)
 {
     INPUT_RECORD r{};
-    r.EventType = FOCUS_EVENT;
-    r.Event.FocusEvent.bSetFocus = TRUE;
-    return r;
-}
-
-INPUT_RECORD mysz()
-{
-    INPUT_RECORD r{};
-    r.EventType = MOUSE_EVENT;
-    r.Event.MouseEvent.dwMousePosition = {10, 5};
-    r.Event.MouseEvent.dwButtonState = FROM_LEFT_1ST_BUTTON_PRESSED;
-    return r;
-}
-
-INPUT_RECORD rozmiar_okna()
-{
-    INPUT_RECORD r{};
-    r.EventType = WINDOW_BUFFER_SIZE_EVENT;
-    r.Event.WindowBufferSizeEvent.dwSize = {80, 25};
+    r.EventType = rodzaj;
+    switch (rodzaj) {
+    case FOCUS_EVENT:
+        r.Event.FocusEvent.bSetFocus = TRUE;
+        break;
+    case MOUSE_EVENT:
+        r.Event.MouseEvent.dwMousePosition = {10, 5};
+        r.Event.MouseEvent.dwButtonState = FROM_LEFT_1ST_BUTTON_PRESSED;
+        break;
+    case WINDOW_BUFFER_SIZE_EVENT:
+        r.Event.WindowBufferSizeEvent.dwSize = {80, 25};
+        break;
+    default:
+        break;
+    }
     return r;
 }
 
@@ -158,9 +154,10 @@ int main()
                                   nacisniety('A', L'A', SHIFT_PRESSED),
                                   {rekord(false, VK_SHIFT, 0, 0)}})},
         {"ArrowUp", nacisniety(VK_UP, 0, ENHANCED_KEY)},
-        {"FocusEventFirst", razem({{fokus()}, nacisniety('A', L'a')})},
-        {"MouseEventFirst", razem({{mysz()}, nacisniety('A', L'a')})},
-        {"WindowSizeEventFirst", razem({{rozmiar_okna()}, nacisniety('A', L'a')})},
+        {"FocusEventFirst", razem({{zdarzenie(FOCUS_EVENT)}, nacisniety('A', L'a')})},
+        {"MouseEventFirst", razem({{zdarzenie(MOUSE_EVENT)}, nacisniety('A', L'a')})},
+        {"WindowSizeEventFirst",
+         razem({{zdarzenie(WINDOW_BUFFER_SIZE_EVENT)}, nacisniety('A', L'a')})},
         // The emoji panel's U+1F600: the two halves of its surrogate pair
         {"Emoji", wpisany(L"\U0001F600")},
         // Alt+0261, with Num Lock on and off

@@ -456,8 +456,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "x"}}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 
-// The Windows key read fed console records directly (tests/klawisz_windows_test.cpp),
-// presses in several records that no terminal can type into wine's console included.
+// The Windows key read fed console records directly (tests/klawisz_windows_test.cpp):
+// presses in several records, events that are no key, and keys typed ahead, those that no
+// terminal can type into wine's console included.
 TEST(KonsolaWindowsRekordy, EveryPressIsTakenWithAllItsRecords)
 {
     Start start;

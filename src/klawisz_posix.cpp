@@ -21,7 +21,7 @@ namespace {
 // once; this only matters on a slow link.
 constexpr cc_t reszta_dziesiatych = 1;
 
-// Valid only while a pause is on. The handlers read `tryb_przed`; it changes only with
+// Valid only while a pause is on. The handlers read the two modes; they change only with
 // every signal blocked.
 int tty = -1;
 termios tryb_przed{}; // the shell's mode, as the terminal last had it before the pause
@@ -35,10 +35,27 @@ volatile sig_atomic_t wznowiony = 0;
 // The signals whose handlers are ours for the pause.
 sigset_t przejete;
 
+// Whether the terminal still has the pause's mode, rather than one the shell has set
+// since: after a stop that no handler saw (SIGSTOP), say, and `stty` at the shell. The
+// timer fields differ between a key's first byte and its rest.
+bool tryb_pauzy_trwa(const termios &teraz)
+{
+    if (teraz.c_iflag != tryb_pauzy.c_iflag || teraz.c_lflag != tryb_pauzy.c_lflag) {
+        return false;
+    }
+    for (std::size_t i = 0; i < NCCS; ++i) {
+        if (i != VMIN && i != VTIME && teraz.c_cc[i] != tryb_pauzy.c_cc[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The one place where the terminal's mode changes, and only while the program is in the
 // terminal's foreground process group. In the background the mode is the shell's, and a
-// change would stop the program with SIGTTOU. Puts back only a mode that is on. False
-// when the terminal refuses the mode, or a signal cut the change short (EINTR).
+// change would stop the program with SIGTTOU. Puts back only a mode that is on and still
+// the pause's: one the shell has set meanwhile stays. False when the terminal refuses
+// the mode, or a signal cut the change short (EINTR).
 //
 // Where the program cannot see its own process group (getpgrp() is 0: the first process
 // of a PID namespace whose job was made outside it, as `unshare --pid --fork` at a shell
@@ -47,6 +64,11 @@ sigset_t przejete;
 bool ustaw_tryb(bool pauzy)
 {
     if ((!pauzy && tryb_wlaczony == 0) || tcgetpgrp(tty) != getpgrp()) {
+        return true;
+    }
+    termios teraz{};
+    if (!pauzy && (tcgetattr(tty, &teraz) != 0 || !tryb_pauzy_trwa(teraz))) {
+        tryb_wlaczony = 0;
         return true;
     }
     if (pauzy) {
@@ -193,13 +215,6 @@ void oddaj_sygnaly()
     }
 }
 
-// Whether the terminal still has the pause's mode, rather than one the shell set.
-bool tryb_pauzy_trwa(const termios &teraz)
-{
-    return teraz.c_iflag == tryb_pauzy.c_iflag && teraz.c_lflag == tryb_pauzy.c_lflag &&
-           teraz.c_cc[VMIN] == tryb_pauzy.c_cc[VMIN] && teraz.c_cc[VTIME] == tryb_pauzy.c_cc[VTIME];
-}
-
 // Takes the pause's mode, made from the shell's mode as the terminal has it now: at the
 // start, and again after any signal that took it off or stopped the program (the shell
 // may have run `stty` meanwhile). For the rest of a key, the read returns when no byte
@@ -220,7 +235,6 @@ bool wez_tryb(bool reszta)
     if (tryb_wlaczony == 0 || !tryb_pauzy_trwa(teraz)) {
         tryb_przed = teraz;
     }
-    sigprocmask(SIG_SETMASK, &bylo, nullptr);
     tryb_pauzy = tryb_przed;
     // Every key reaches the pause, Ctrl+S and Ctrl+Q included, which flow control would
     // keep (and with IEXTEN, on macOS and the BSDs, Ctrl+V and Ctrl+O). Keep ISIG: Ctrl+C
@@ -229,6 +243,7 @@ bool wez_tryb(bool reszta)
     tryb_pauzy.c_iflag &= ~static_cast<tcflag_t>(IXON);
     tryb_pauzy.c_cc[VMIN] = reszta ? 0 : 1;
     tryb_pauzy.c_cc[VTIME] = reszta ? reszta_dziesiatych : 0;
+    sigprocmask(SIG_SETMASK, &bylo, nullptr);
     // TCSANOW: keys typed ahead stay queued for the next pause or prompt.
     return ustaw_tryb(true);
 }

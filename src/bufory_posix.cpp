@@ -27,8 +27,7 @@ bool gotowy(int deskryptor, bool do_zapisu)
 }
 
 // The call again after a signal, and after EAGAIN once the descriptor is ready.
-template <typename Wywolanie>
-long powtarzaj(int deskryptor, bool do_zapisu, Wywolanie wywolanie)
+template <typename Wywolanie> long powtarzaj(int deskryptor, bool do_zapisu, Wywolanie wywolanie)
 {
     for (;;) {
         const long n = wywolanie();

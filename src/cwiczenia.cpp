@@ -142,8 +142,8 @@ bool rzeczywista(double &liczba)
     std::string tekst = "-0.";
     tekst.reserve(tekst.size() + najwiecej_cyfr + 32);
     std::size_t znaczace = 0;
-    bool dalsze = false;        // a digit beyond those kept is not 0
-    long long przecinek = 0;    // the point's place after the first significant digit
+    bool dalsze = false;     // a digit beyond those kept is not 0
+    long long przecinek = 0; // the point's place after the first significant digit
     bool ujemna = false;
     long long wykladnik = 0;
     const auto na_cyfre = [&](int c, bool po_kropce) {

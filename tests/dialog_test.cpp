@@ -44,14 +44,20 @@ std::string przebieg(const std::string &pierwsze, const std::string &drugie,
 }
 
 // 200,000 refused side lengths, and then the input ends: about 10 MB of output.
-const std::string wiele_odmow = "99 199\n8\n" + powtorz("0 -1 ", 100000);
-const std::string po_wielu_odmowach =
-    "Wprowadz temperature: Wprowadz cisnienie: OK\n"
-    "Ile katow ma interesujaca Cie figura? (3+): " +
-    powtorz("Wprowadz dlugosc boku: Wprowadz dodatnia wartosc.\n", 200000) +
-    "Wprowadz dlugosc boku: \n"
-    "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: \n"
-    "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: ";
+std::string wiele_odmow()
+{
+    return "99 199\n8\n" + powtorz("0 -1 ", 100000);
+}
+
+std::string po_wielu_odmowach()
+{
+    return "Wprowadz temperature: Wprowadz cisnienie: OK\n"
+           "Ile katow ma interesujaca Cie figura? (3+): " +
+           powtorz("Wprowadz dlugosc boku: Wprowadz dodatnia wartosc.\n", 200000) +
+           "Wprowadz dlugosc boku: \n"
+           "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: \n"
+           "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: ";
+}
 
 struct Rozmowa {
     const char *nazwa;
@@ -113,15 +119,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "Wprowadz dlugosc drugiego boku: Wprowadz dlugosc trzeciego boku: \n"
                 "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: \n"
                 "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: "},
-        Rozmowa{"EndAfterManyRefusals", {}, wiele_odmow, po_wielu_odmowach},
+        Rozmowa{"EndAfterManyRefusals", {}, wiele_odmow(), po_wielu_odmowach()},
         // A UTF-8 byte order mark, as a Windows editor saves a file of answers, is skipped
         // at the very start of the input, once, and nowhere else.
         Rozmowa{"ByteOrderMarkAtTheStart", {}, "\xef\xbb\xbf" + sesja, sesja_wynik},
-        Rozmowa{"ByteOrderMarkTwice", {}, "\xef\xbb\xbf\xef\xbb\xbf" + sesja, same_pierwsze_zachety},
+        Rozmowa{
+            "ByteOrderMarkTwice", {}, "\xef\xbb\xbf\xef\xbb\xbf" + sesja, same_pierwsze_zachety},
         Rozmowa{"ByteOrderMarkAfterSpace", {}, " \xef\xbb\xbf" + sesja, same_pierwsze_zachety},
         Rozmowa{"ByteOrderMarkBeforeTheSecondAnswer",
                 {},
-                "20 \xef\xbb\xbf" "150",
+                "20 \xef\xbb\xbf"
+                "150",
                 przebieg(temperatura + cisnienie, ile_katow, parzystosc, podzielnosc)}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 
@@ -265,7 +273,8 @@ TEST(BezTerminalaBladWyjscia, AClosedPipeEndsTheRunBySigpipe)
 
 // The command under test started by a shell with `przekierowanie` applied, as in
 // `sh -c 'exec cwiczenia < /'`.
-std::vector<std::string> przez_powloke(const std::string &powloka, const std::string &polecenie_powloki)
+std::vector<std::string> przez_powloke(const std::string &powloka,
+                                       const std::string &polecenie_powloki)
 {
     std::vector<std::string> argv = {powloka, "-c", polecenie_powloki, powloka};
     const std::vector<std::string> program = polecenie();
@@ -336,11 +345,12 @@ TEST_F(Nieblokujacy, OutputToALateReader)
 {
     const Wynik w = bez_terminala(
         przez_powloke("bash", "set -o pipefail; " + program(1) + " | { sleep 2; exec cat; }"),
-        wiele_odmow);
+        wiele_odmow());
     ASSERT_TRUE(w.zdazyl);
     EXPECT_TRUE(zakonczyl_z_zerem(w.status)) << "status " << w.status;
-    EXPECT_EQ(w.wyjscie.size(), po_wielu_odmowach.size());
-    EXPECT_TRUE(w.wyjscie == po_wielu_odmowach);
+    const std::string oczekiwane = po_wielu_odmowach();
+    EXPECT_EQ(w.wyjscie.size(), oczekiwane.size());
+    EXPECT_TRUE(w.wyjscie == oczekiwane);
     EXPECT_EQ(w.bledy, "");
 }
 

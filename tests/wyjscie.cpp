@@ -4,11 +4,11 @@
 #include "strumienie.h"
 #include "teksty.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
-#include <algorithm>
 #include <ios>
 #include <iostream>
 #include <sstream>

@@ -68,13 +68,14 @@ WyjscieStandardowe::int_type WyjscieStandardowe::overflow(int_type c)
 int WyjscieStandardowe::sync()
 {
     const char *skad = pbase();
-    while (skad < pptr()) {
+    bool zapisane = true;
+    while (zapisane && skad < pptr()) {
         const long n = pisz(1, skad, static_cast<std::size_t>(pptr() - skad));
-        if (n <= 0) {
-            return -1;
-        }
-        skad += n;
+        zapisane = n > 0;
+        skad += zapisane ? n : 0;
     }
+    // What could not be written is dropped with the error, so that nothing written once
+    // is written again.
     setp(bufor_.data(), bufor_.data() + bufor_.size());
-    return 0;
+    return zapisane ? 0 : -1;
 }

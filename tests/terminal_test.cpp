@@ -646,6 +646,22 @@ TEST(NaTerminalu, HangUpDuringAPauseEndsTheProgram)
     EXPECT_LT(t.czas_procesora(), 500ms);
 }
 
+// A hang-up at a number prompt with SIGHUP ignored (nohup's): the terminal answers the read
+// with an error, which ends reading as the end of input does; the program ends promptly
+// with a failure, without aborting.
+TEST(NaTerminalu, HangUpAtAPromptWithSighupIgnoredEndsTheRunWithAFailure)
+{
+    Start start;
+    start.ignorowane = {SIGHUP};
+    Terminal t(start);
+    ASSERT_TRUE(t.czekaj_na(temperatura)) << "screen so far:\n" << t.ekran();
+    t.rozlacz();
+    const int status = t.koniec(5s);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_LT(t.czas_procesora(), 500ms);
+}
+
 // Output that cannot be written is reported on standard error, and the program stops
 // with a failure instead of asking for answers nobody sees.
 struct Wyjscie {

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <locale.h>
@@ -271,8 +272,8 @@ TEST(BezTerminalaBladWyjscia, AClosedPipeEndsTheRunBySigpipe)
     EXPECT_EQ(WTERMSIG(w.status), SIGPIPE);
 }
 
-// The command under test started by a shell with `przekierowanie` applied, as in
-// `sh -c 'exec cwiczenia < /'`.
+// The command under test, run by the shell's command line as its arguments ("$@"), as in
+// `sh -c 'exec "$@" < /' sh cwiczenia`.
 std::vector<std::string> przez_powloke(const std::string &powloka,
                                        const std::string &polecenie_powloki)
 {
@@ -284,22 +285,15 @@ std::vector<std::string> przez_powloke(const std::string &powloka,
 
 // Standard input that cannot be read ends reading as its end does: each exercise writes
 // its first prompt, as with no input at all. The error is reported once, and fails the run.
-struct Nieczytelne {
-    const char *nazwa;
-    const char *przekierowanie;
-};
-
-void PrintTo(const Nieczytelne &n, std::ostream *os)
-{
-    *os << n.nazwa;
-}
+// The name of a case, and the shell's redirection of standard input.
+using Nieczytelne = std::pair<const char *, const char *>;
 
 class BladWejscia : public ::testing::TestWithParam<Nieczytelne> {};
 
 TEST_P(BladWejscia, EndsReadingIsReportedOnceAndFailsTheRun)
 {
-    const Wynik w = bez_terminala(
-        przez_powloke("sh", std::string("exec \"$@\" ") + GetParam().przekierowanie), sesja);
+    const Wynik w =
+        bez_terminala(przez_powloke("sh", std::string("exec \"$@\" ") + GetParam().second), sesja);
     ASSERT_TRUE(w.zdazyl);
     ASSERT_TRUE(WIFEXITED(w.status)) << "status " << w.status;
     EXPECT_EQ(WEXITSTATUS(w.status), 1);
@@ -311,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BladWejscia,
                          ::testing::Values(Nieczytelne{"Directory", "< /"},
                                            Nieczytelne{"Closed", "<&-"},
                                            Nieczytelne{"WriteOnly", "0>/dev/null"}),
-                         [](const auto &info) { return std::string(info.param.nazwa); });
+                         [](const auto &info) { return std::string(info.param.first); });
 
 // A pipe left non-blocking (a process manager may share one) that is not ready is waited
 // for: nothing is lost, and the run succeeds. The other end comes 2 seconds late.

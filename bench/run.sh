@@ -4,7 +4,9 @@
 #     through std::cout: instructions (callgrind), peak resident memory, wall time;
 #  2. 1,000,000 refused answers to one prompt of the figure exercise, then a positive
 #     one, through a pipe with no terminal, against the same I/O in plain C: wall time,
-#     growth from 100,000 answers, peak memory.
+#     growth from 100,000 answers, peak memory;
+#  3. one answer 100 MB long against the same answer 1 byte long, in three places: peak
+#     memory.
 # Needs hyperfine, valgrind, GNU time (/usr/bin/time), python3, cmake and a compiler.
 # With --write, also writes the figures to bench/RESULTS.md. Exits with 1, naming them,
 # when any figure misses its target.
@@ -31,6 +33,14 @@ odmowy() { # N refused answers to the side prompt, then the rest of the run
 }
 odmowy 100000
 odmowy 1000000
+cyfry() { head -c "$2" /dev/zero | tr '\0' "$1"; } # cyfry DIGIT N: the digit N times
+dlugie() { # dlugie N: runs whose one answer is N bytes long
+  { printf '99 199\n'; cyfry 0 $(($1 - 1)); printf '5\n2 1\n7\n12 4\n'; } >"$work/zera$1"
+  { cyfry 9 "$1"; printf '\n'; } >"$work/calkowita$1"
+  { printf '99 199\n5\n1'; cyfry 0 $(($1 - 1)); printf '\n1\n7\n12 4\n'; } >"$work/dlugosc$1"
+}
+dlugie 1
+dlugie 100000000
 
 instrukcje() { # instructions executed by the command, all its code and libraries included
   setsid -w valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
@@ -91,13 +101,21 @@ else
 fi
 rss1m=$(pamiec "$work/prog1000000" "$prog")
 rss100k=$(pamiec "$work/prog100000" "$prog")
+declare -A rss_krotka rss_dluga
+for odpowiedz in zera calkowita dlugosc; do
+  rss_krotka[$odpowiedz]=$(pamiec "$work/${odpowiedz}1" "$prog")
+  rss_dluga[$odpowiedz]=$(pamiec "$work/${odpowiedz}100000000" "$prog")
+done
+wiersz() { # wiersz ANSWER DESCRIPTION: one row of the long answers' table
+  echo "| $2 | ${rss_krotka[$1]} | ${rss_dluga[$1]} | $(iloraz "${rss_dluga[$1]}" "${rss_krotka[$1]}") | within 1.05 |"
+}
 
 raport=$(cat <<RAPORT
 # Benchmark results
 
 Measured by \`bench/run.sh\` on $(date -u +%Y-%m-%d), on $(nproc) cores of
-$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(uname -sr),
-$(c++ --version | head -n 1). Medians (times: of 25 runs each, the commands compared taking
+$(sed -n '/^model name/{s/^model name[[:space:]]*: //p;q}' /proc/cpuinfo), $(uname -sr),
+$(c++ --version | sed -n 1p). Medians (times: of 25 runs each, the commands compared taking
 turns run by run); instructions from callgrind. Wall
 times go through \`cat FILE | setsid -w COMMAND\` (no terminal), so at the session's scale
 they mostly measure process start-up; instructions are the measure there. The loop's
@@ -122,6 +140,17 @@ growth is below 10 because start-up is a fixed part of the 100,000-answer run.
 | the same, less the sample session's time (start-up) | | $(iloraz "$(roznica "$t1m_prog" "$t_prog")" "$(roznica "$t100k_prog" "$t_prog")") growth to 1,000,000 | about 10 |
 | peak resident memory, 1,000,000 / 100,000 (KiB) | $rss1m / $rss100k | $(iloraz "$rss1m" "$rss100k") | within 1.05 |
 | writes for 100,000 refusals (100,008 prompts in all) | $zapisy | | one per prompt at least |
+
+## 3. One answer 100 MB long, against the same answer 1 byte long
+
+Peak resident memory (KiB) of a whole run whose one answer is 1 byte and 100,000,000
+bytes long; the floor, a one-line std::cout program, takes $rss_floor.
+
+| answer | 1 byte | 100 MB | ratio | target |
+|---|---|---|---|---|
+$(wiersz zera "zeros, then the count 5")
+$(wiersz calkowita "a whole number (the temperature)")
+$(wiersz dlugosc "a 1, then zeros, as a length")
 RAPORT
 )
 echo "$raport"
@@ -136,6 +165,10 @@ cel "time, 1,000,000 refusals / plain C" "$(iloraz "$t1m_prog" "$t1m_c")" 1.3
 cel "growth from 100,000 to 1,000,000 refusals, less start-up" \
   "$(iloraz "$(roznica "$t1m_prog" "$t_prog")" "$(roznica "$t100k_prog" "$t_prog")")" 13
 cel "peak memory, 1,000,000 / 100,000 refusals" "$(iloraz "$rss1m" "$rss100k")" 1.05
+for odpowiedz in zera calkowita dlugosc; do
+  cel "peak memory, answer of 100 MB / 1 byte ($odpowiedz)" \
+    "$(iloraz "${rss_dluga[$odpowiedz]}" "${rss_krotka[$odpowiedz]}")" 1.05
+done
 if [[ $zapisy =~ ^[0-9]+$ ]]; then
   cel "prompts per write for 100,000 refusals" "$(iloraz 100008 "$zapisy")" 1
 fi

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <ios>
 #include <iostream>
 #include <limits>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -28,13 +30,30 @@ bool cyfra(int c)
     return c >= '0' && c <= '9';
 }
 
-// Takes one token from standard input: an optional sign and digits, and for a real also
-// one point and an exponent. The first character that cannot continue the token is left
-// for the next read. Everything written so far goes out first, so the prompt is on screen.
-// False, with the input failed for good, when no number stands there, when the input has
-// failed or ended before, or when output can no longer be written: nobody would see the
-// next prompt.
-bool slowo(std::string &token, bool rzeczywista)
+// The character at the input's position, or after moving on by one (`dalej`), or the end.
+// A buffer that throws (libstdc++'s file buffer on a read error, and the driver's) ends
+// the input there as its end does, and leaves the stream bad, as the standard library's
+// own extractors do.
+int znak(std::streambuf &we, bool dalej)
+{
+    try {
+        return dalej ? we.snextc() : we.sgetc();
+    } catch (...) {
+        std::cin.setstate(std::ios::badbit);
+        return znaki::eof();
+    }
+}
+
+// Takes one token from standard input: an optional sign (`ujemna`) and digits, and for a
+// real also one point and an exponent. Each digit before the exponent goes to
+// `na_cyfre(digit, after the point)` as it is read, and the exponent's value, saturated,
+// to `wykladnik`, so that a token of any length takes no more memory than a short one.
+// The first character that cannot continue the token is left for the next read.
+// Everything written so far goes out first, so the prompt is on screen. False, with the
+// input failed for good, when no number stands there, when the input has failed or ended
+// before, or when output can no longer be written: nobody would see the next prompt.
+template <typename NaCyfre>
+bool slowo(bool rzeczywista, bool &ujemna, long long &wykladnik, NaCyfre na_cyfre)
 {
     std::cout.flush();
     std::streambuf *const we = std::cin.rdbuf();
@@ -42,85 +61,120 @@ bool slowo(std::string &token, bool rzeczywista)
         std::cin.setstate(std::ios::failbit);
         return false;
     }
-    int c = we->sgetc();
+    int c = znak(*we, false);
     while (odstep(c)) {
-        c = we->snextc();
+        c = znak(*we, true);
     }
-    const auto bierz = [&] {
-        token += static_cast<char>(c);
-        c = we->snextc();
+    const auto dalej = [&] { c = znak(*we, true); };
+    const auto znak_liczby = [&] {
+        const bool minus = c == '-';
+        if (c == '+' || c == '-') {
+            dalej();
+        }
+        return minus;
     };
-    std::size_t cyfr = 0;
-    const auto bierz_cyfry = [&] {
-        for (; cyfra(c); ++cyfr) {
-            bierz();
+    ujemna = znak_liczby();
+    bool cyfry = false;
+    const auto mantysa = [&](bool po_kropce) {
+        for (; cyfra(c); dalej()) {
+            cyfry = true;
+            na_cyfre(c - '0', po_kropce);
         }
     };
-    if (c == '+' || c == '-') {
-        bierz();
-    }
-    bierz_cyfry();
+    mantysa(false);
     if (rzeczywista) {
         if (c == '.') {
-            bierz();
-            bierz_cyfry();
+            dalej();
+            mantysa(true);
         }
-        if (cyfr > 0 && (c == 'e' || c == 'E')) {
-            bierz();
-            if (c == '+' || c == '-') {
-                bierz();
+        if (cyfry && (c == 'e' || c == 'E')) {
+            dalej();
+            const bool ujemny = znak_liczby();
+            constexpr long long nasycenie = 1000000000000000; // far beyond any double's
+            cyfry = false; // an exponent without digits: not a number
+            for (; cyfra(c); dalej()) {
+                cyfry = true;
+                wykladnik = std::min(wykladnik * 10 + (c - '0'), nasycenie);
             }
-            const std::size_t mantysa = cyfr;
-            bierz_cyfry();
-            if (cyfr == mantysa) {
-                cyfr = 0; // an exponent without digits: not a number
-            }
+            wykladnik = ujemny ? -wykladnik : wykladnik;
         }
     }
     if (znaki::eq_int_type(c, znaki::eof())) {
         std::cin.setstate(std::ios::eofbit);
     }
-    if (cyfr == 0) {
+    if (!cyfry) {
         std::cin.setstate(std::ios::failbit);
-        return false;
     }
-    return true;
+    return cyfry;
 }
 
-// A whole number in the 32-bit range; beyond it the read fails.
+// A whole number in the 32-bit range; beyond it the read fails. The value stops growing
+// once it is beyond, however many digits follow.
 bool calkowita(int &liczba)
 {
-    std::string token;
-    if (!slowo(token, false)) {
+    constexpr long long poza = 1LL << 32;
+    bool ujemna = false;
+    long long wykladnik = 0;
+    long long wartosc = 0;
+    if (!slowo(false, ujemna, wykladnik,
+               [&](int c, bool) { wartosc = std::min(wartosc * 10 + c, poza); })) {
         return false;
     }
-    const bool ujemna = token[0] == '-';
     const long long granica = ujemna ? -static_cast<long long>(std::numeric_limits<int>::min())
                                      : std::numeric_limits<int>::max();
-    long long wartosc = 0;
-    for (const char z : token) {
-        if (cyfra(z)) {
-            wartosc = wartosc * 10 + (z - '0');
-            if (wartosc > granica) {
-                std::cin.setstate(std::ios::failbit);
-                return false;
-            }
-        }
+    if (wartosc > granica) {
+        std::cin.setstate(std::ios::failbit);
+        return false;
     }
     liczba = static_cast<int>(ujemna ? -wartosc : wartosc);
     return true;
 }
 
 // A real, converted by strtod: the program never sets a locale, so the C library reads a
-// point. Below the smallest subnormal that is the nearest double, 0; beyond the largest
-// double it is infinity, and the read fails.
+// point. strtod is given the token's value in a short form, 0.DDDe<exponent>: the first
+// 800 significant digits, then a 1 if any later digit is not 0. Rounding a decimal to the
+// nearest double correctly needs at most 768 digits and whether any after them is not
+// zero, so the result is the nearest double to the whole token. Below the smallest
+// subnormal that is 0; beyond the largest double it is infinity, and the read fails.
 bool rzeczywista(double &liczba)
 {
-    std::string token;
-    if (!slowo(token, true)) {
+    constexpr std::size_t najwiecej_cyfr = 800;
+    std::string tekst = "-0.";
+    tekst.reserve(tekst.size() + najwiecej_cyfr + 32);
+    std::size_t znaczace = 0;
+    bool dalsze = false;     // a digit beyond those kept is not 0
+    long long przecinek = 0; // the point's place after the first significant digit
+    bool ujemna = false;
+    long long wykladnik = 0;
+    const auto na_cyfre = [&](int c, bool po_kropce) {
+        if (znaczace == 0 && c == 0) { // a leading zero: after the point, it moves the point
+            if (po_kropce) {
+                --przecinek;
+            }
+            return;
+        }
+        if (!po_kropce) {
+            ++przecinek;
+        }
+        if (znaczace < najwiecej_cyfr) {
+            tekst += static_cast<char>('0' + c);
+            ++znaczace;
+        } else {
+            dalsze = dalsze || c != 0;
+        }
+    };
+    if (!slowo(true, ujemna, wykladnik, na_cyfre)) {
         return false;
     }
-    const double wartosc = std::strtod(token.c_str(), nullptr);
+    if (znaczace == 0) {
+        tekst.resize(2); // -0
+    } else {
+        // Within the range of int, and far beyond that of doubles.
+        constexpr long long granica = 100000;
+        tekst += dalsze ? "1e" : "e";
+        tekst += std::to_string(std::clamp(przecinek + wykladnik, -granica, granica));
+    }
+    const double wartosc = std::strtod(tekst.c_str() + (ujemna ? 0 : 1), nullptr);
     if (std::isinf(wartosc)) {
         std::cin.setstate(std::ios::failbit);
         return false;

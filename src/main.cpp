@@ -1,3 +1,4 @@
+#include "bufory.h"
 #include "cwiczenia.h"
 #include "klawisz.h"
 
@@ -5,9 +6,11 @@
 
 namespace {
 
+constexpr int blad = 1;
+
 // Everything written so far goes out. Output that cannot be written (a full disk, a
-// closed standard output) is the one failure the program reports: the user would see
-// no prompt and no result, so it stops instead of asking for more.
+// closed standard output) is reported, and the program stops instead of asking for more:
+// the user would see no prompt and no result.
 bool wypisane()
 {
     if (std::cout.flush()) {
@@ -33,29 +36,53 @@ bool koniec_linii()
     return wypisane();
 }
 
+// Runs one exercise. Standard input that cannot be read ends reading as its end does:
+// this exercise and each later one stop at their read. The error is reported once, after
+// what the exercise wrote, and fails the run.
+void wykonaj(void (*cwiczenie)(), bool &blad_odczytu)
+{
+    cwiczenie();
+    if (std::cin.bad() && !blad_odczytu) {
+        blad_odczytu = true;
+        std::cout.flush();
+        std::cerr << "Blad: nie mozna czytac ze standardowego wejscia.\n";
+    }
+}
+
+int cwiczenia()
+{
+    bool blad_odczytu = false;
+    wykonaj(pierwsze, blad_odczytu);
+    if (!pauza() || !koniec_linii()) {
+        return blad;
+    }
+    wykonaj(drugie, blad_odczytu);
+    if (!pauza() || !koniec_linii()) {
+        return blad;
+    }
+    wykonaj(trzecie, blad_odczytu);
+    if (!pauza() || !koniec_linii()) {
+        return blad;
+    }
+    wykonaj(czwarte, blad_odczytu);
+    if (!pauza()) {
+        return blad;
+    }
+    return blad_odczytu ? blad : 0;
+}
+
 } // namespace
 
 int main()
 {
-    // Only the C++ streams are used, so they need not stay in step with C stdio.
-    std::ios::sync_with_stdio(false);
-
-    constexpr int blad_wyjscia = 1;
-    pierwsze();
-    if (!pauza() || !koniec_linii()) {
-        return blad_wyjscia;
-    }
-    drugie();
-    if (!pauza() || !koniec_linii()) {
-        return blad_wyjscia;
-    }
-    trzecie();
-    if (!pauza() || !koniec_linii()) {
-        return blad_wyjscia;
-    }
-    czwarte();
-    if (!pauza()) {
-        return blad_wyjscia;
-    }
-    return 0;
+    // Our own buffers over the standard descriptors, put back before the standard library
+    // flushes its streams at exit.
+    WejscieStandardowe wejscie;
+    WyjscieStandardowe wyjscie;
+    std::streambuf *const stare_wejscie = std::cin.rdbuf(&wejscie);
+    std::streambuf *const stare_wyjscie = std::cout.rdbuf(&wyjscie);
+    const int status = cwiczenia();
+    std::cin.rdbuf(stare_wejscie);
+    std::cout.rdbuf(stare_wyjscie);
+    return status;
 }

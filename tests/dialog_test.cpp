@@ -10,6 +10,7 @@
 #include <clocale>
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <locale.h>
@@ -27,14 +28,6 @@ const std::string sesja_wynik =
     "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: Wprowadz b: "
     "Liczba a jest podzielna przez b.";
 
-// What a run writes when nothing can be read from the start: each exercise writes its
-// first prompt and ends, and the driver's line ends still follow.
-const std::string same_pierwsze_zachety =
-    "Wprowadz temperature: \n"
-    "Ile katow ma interesujaca Cie figura? (3+): \n"
-    "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: \n"
-    "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: ";
-
 std::string powtorz(const std::string &kawalek, int ile)
 {
     std::string s;
@@ -42,6 +35,29 @@ std::string powtorz(const std::string &kawalek, int ile)
         s += kawalek;
     }
     return s;
+}
+
+// The parts of a run, one exercise each, with the driver's line ends between them.
+std::string przebieg(const std::string &pierwsze, const std::string &drugie,
+                     const std::string &trzecie, const std::string &czwarte)
+{
+    return pierwsze + "\n" + drugie + "\n" + trzecie + "\n" + czwarte;
+}
+
+// 200,000 refused side lengths, and then the input ends: about 10 MB of output.
+std::string wiele_odmow()
+{
+    return "99 199\n8\n" + powtorz("0 -1 ", 100000);
+}
+
+std::string po_wielu_odmowach()
+{
+    return "Wprowadz temperature: Wprowadz cisnienie: OK\n"
+           "Ile katow ma interesujaca Cie figura? (3+): " +
+           powtorz("Wprowadz dlugosc boku: Wprowadz dodatnia wartosc.\n", 200000) +
+           "Wprowadz dlugosc boku: \n"
+           "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: \n"
+           "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: ";
 }
 
 struct Rozmowa {
@@ -104,23 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "Wprowadz dlugosc drugiego boku: Wprowadz dlugosc trzeciego boku: \n"
                 "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: \n"
                 "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: "},
-        Rozmowa{"EndAfterManyRefusals",
+        Rozmowa{"EndAfterManyRefusals", {}, wiele_odmow(), po_wielu_odmowach()},
+        // A UTF-8 byte order mark, as a Windows editor saves a file of answers, is skipped
+        // at the very start of the input, once, and nowhere else.
+        Rozmowa{"ByteOrderMarkAtTheStart", {}, "\xef\xbb\xbf" + sesja, sesja_wynik},
+        Rozmowa{
+            "ByteOrderMarkTwice", {}, "\xef\xbb\xbf\xef\xbb\xbf" + sesja, same_pierwsze_zachety},
+        Rozmowa{"ByteOrderMarkAfterSpace", {}, " \xef\xbb\xbf" + sesja, same_pierwsze_zachety},
+        Rozmowa{"ByteOrderMarkBeforeTheSecondAnswer",
                 {},
-                "99 199\n8\n" + powtorz("0 -1 ", 100000),
-                "Wprowadz temperature: Wprowadz cisnienie: OK\n"
-                "Ile katow ma interesujaca Cie figura? (3+): " +
-                    powtorz("Wprowadz dlugosc boku: Wprowadz dodatnia wartosc.\n", 200000) +
-                    "Wprowadz dlugosc boku: \n"
-                    "Program sprawdza czy liczba jest parzysta.\nWprowadz liczbe: \n"
-                    "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: "}),
+                "20 \xef\xbb\xbf"
+                "150",
+                przebieg(temperatura + cisnienie, ile_katow, parzystosc, podzielnosc)}),
     [](const auto &info) { return std::string(info.param.nazwa); });
-
-// The parts of a run, one exercise each, with the driver's line ends between them.
-std::string przebieg(const std::string &pierwsze, const std::string &drugie,
-                     const std::string &trzecie, const std::string &czwarte)
-{
-    return pierwsze + "\n" + drugie + "\n" + trzecie + "\n" + czwarte;
-}
 
 // A run whose figure exercise takes `odpowiedzi` and writes `wynik`; the other three
 // answer as in the sample session.
@@ -258,6 +270,82 @@ TEST(BezTerminalaBladWyjscia, AClosedPipeEndsTheRunBySigpipe)
     ASSERT_TRUE(w.zdazyl);
     ASSERT_TRUE(WIFSIGNALED(w.status)) << "status " << w.status;
     EXPECT_EQ(WTERMSIG(w.status), SIGPIPE);
+}
+
+// The command under test, run by the shell's command line as its arguments ("$@"), as in
+// `sh -c 'exec "$@" < /' sh cwiczenia`.
+std::vector<std::string> przez_powloke(const std::string &powloka,
+                                       const std::string &polecenie_powloki)
+{
+    std::vector<std::string> argv = {powloka, "-c", polecenie_powloki, powloka};
+    const std::vector<std::string> program = polecenie();
+    argv.insert(argv.end(), program.begin(), program.end());
+    return argv;
+}
+
+// Standard input that cannot be read ends reading as its end does: each exercise writes
+// its first prompt, as with no input at all. The error is reported once, and fails the run.
+// The name of a case, and the shell's redirection of standard input.
+using Nieczytelne = std::pair<const char *, const char *>;
+
+class BladWejscia : public ::testing::TestWithParam<Nieczytelne> {};
+
+TEST_P(BladWejscia, EndsReadingIsReportedOnceAndFailsTheRun)
+{
+    const Wynik w =
+        bez_terminala(przez_powloke("sh", std::string("exec \"$@\" ") + GetParam().second), sesja);
+    ASSERT_TRUE(w.zdazyl);
+    ASSERT_TRUE(WIFEXITED(w.status)) << "status " << w.status;
+    EXPECT_EQ(WEXITSTATUS(w.status), 1);
+    EXPECT_EQ(w.wyjscie, na_wyjsciu(same_pierwsze_zachety));
+    EXPECT_EQ(w.bledy, na_wyjsciu(blad_wejscia));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BladWejscia,
+                         ::testing::Values(Nieczytelne{"Directory", "< /"},
+                                           Nieczytelne{"Closed", "<&-"},
+                                           Nieczytelne{"WriteOnly", "0>/dev/null"}),
+                         [](const auto &info) { return std::string(info.param.first); });
+
+// A pipe left non-blocking (a process manager may share one) that is not ready is waited
+// for: nothing is lost, and the run succeeds. The other end comes 2 seconds late.
+class Nieblokujacy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (program_windows()) {
+            GTEST_SKIP() << "the Windows C runtime has no non-blocking pipes";
+        }
+    }
+
+    // The program with the descriptor non-blocking, inside the shell's pipeline.
+    static std::string program(int deskryptor)
+    {
+        return std::string(NIEBLOKUJACE) + " " + std::to_string(deskryptor) + " \"$@\"";
+    }
+};
+
+TEST_F(Nieblokujacy, InputFromALateWriter)
+{
+    const Wynik w = bez_terminala(
+        przez_powloke("bash", "set -o pipefail; { sleep 2; exec cat; } | " + program(0)), sesja);
+    ASSERT_TRUE(w.zdazyl);
+    EXPECT_TRUE(zakonczyl_z_zerem(w.status)) << "status " << w.status;
+    EXPECT_EQ(w.wyjscie, sesja_wynik);
+    EXPECT_EQ(w.bledy, "");
+}
+
+TEST_F(Nieblokujacy, OutputToALateReader)
+{
+    const Wynik w = bez_terminala(
+        przez_powloke("bash", "set -o pipefail; " + program(1) + " | { sleep 2; exec cat; }"),
+        wiele_odmow());
+    ASSERT_TRUE(w.zdazyl);
+    EXPECT_TRUE(zakonczyl_z_zerem(w.status)) << "status " << w.status;
+    const std::string oczekiwane = po_wielu_odmowach();
+    EXPECT_EQ(w.wyjscie.size(), oczekiwane.size());
+    EXPECT_TRUE(w.wyjscie == oczekiwane);
+    EXPECT_EQ(w.bledy, "");
 }
 
 // The program never adopts the environment's locale: a Polish one, whose decimal

@@ -30,7 +30,7 @@ TEST_P(Korpus, IsAPossibleRun)
     std::ifstream plik(GetParam(), std::ios::binary);
     ASSERT_TRUE(plik) << GetParam();
     const std::string wejscie(std::istreambuf_iterator<char>(plik), {});
-    EXPECT_EQ(sprawdz_wyjscie(przebieg(wejscie)), "");
+    EXPECT_EQ(sprawdz_dane_fuzzera(wejscie), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Korpus, ::testing::ValuesIn(pliki()), [](const auto &info) {

@@ -36,17 +36,17 @@ bool potok(int (&konce)[2])
     return true;
 }
 
-// Standard output of the child: the file named, closed for "", or for "|" a pipe whose
-// reading end is already closed.
-void wyjscie_na(const char *plik)
+// Standard output (or another descriptor) of the child: the file named, closed for "",
+// or for "|" a pipe whose reading end is already closed.
+void wyjscie_na(const char *plik, int deskryptor = 1)
 {
     if (*plik == '\0') {
-        close(1);
+        close(deskryptor);
         return;
     }
     if (std::strcmp(plik, "|") == 0) {
         int konce[2];
-        if (pipe(konce) != 0 || dup2(konce[1], 1) < 0) {
+        if (pipe(konce) != 0 || dup2(konce[1], deskryptor) < 0) {
             _exit(127);
         }
         close(konce[0]);
@@ -54,7 +54,7 @@ void wyjscie_na(const char *plik)
         return;
     }
     const int fd = open(plik, O_WRONLY);
-    if (fd < 0 || dup2(fd, 1) < 0) {
+    if (fd < 0 || dup2(fd, deskryptor) < 0) {
         _exit(127);
     }
     close(fd);
@@ -431,6 +431,9 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
     dup2(slave, 2);
     if (start.wyjscie_do != nullptr) {
         wyjscie_na(start.wyjscie_do);
+    }
+    if (start.bledy_do != nullptr) {
+        wyjscie_na(start.bledy_do, 2);
     }
     for (const int sygnal : start.ignorowane) {
         std::signal(sygnal, SIG_IGN);

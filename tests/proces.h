@@ -55,6 +55,8 @@ struct Start {
     // Standard output is this file instead of the terminal ("/dev/full"), closed when it
     // is the empty string, or a pipe that nobody reads any more when it is "|".
     const char *wyjscie_do = nullptr;
+    // Standard error is this file instead of the terminal.
+    const char *bledy_do = nullptr;
     // The program runs as a job under a small job-control shell, which can stop it,
     // continue it in the foreground or the background, and kill it as `kill %1` does.
     bool jako_zadanie = false;

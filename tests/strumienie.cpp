@@ -25,6 +25,12 @@ Strumienie::~Strumienie()
 void Strumienie::podaj(std::string_view wejscie)
 {
     we_.str(std::string(wejscie));
+    podaj(*we_.rdbuf());
+}
+
+void Strumienie::podaj(std::streambuf &wejscie)
+{
+    std::cin.rdbuf(&wejscie);
     std::cin.clear();
     wy_.tekst.clear();
 }

@@ -27,6 +27,8 @@ public:
 
     // New input, with the input stream's state cleared; the output so far is dropped.
     void podaj(std::string_view wejscie);
+    // The same from a buffer of the caller's, which must outlive its use.
+    void podaj(std::streambuf &wejscie);
     const std::string &wyjscie() const { return wy_.tekst; }
     // What the exercises have left unread.
     static std::string reszta();

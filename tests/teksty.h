@@ -39,6 +39,14 @@ inline const std::string podzielna = podzielnosc + wprowadz_b + "Liczba a jest p
 // Written on standard error when standard output cannot be written.
 inline const std::string blad_wyjscia = "Blad: nie mozna pisac na standardowe wyjscie.\n";
 
+// Written on standard error when standard input cannot be read.
+inline const std::string blad_wejscia = "Blad: nie mozna czytac ze standardowego wejscia.\n";
+
+// What a run writes when nothing can be read from the start: each exercise writes its
+// first prompt and ends, and the driver's line ends still follow.
+inline const std::string same_pierwsze_zachety =
+    temperatura + "\n" + ile_katow + "\n" + parzystosc + "\n" + podzielnosc;
+
 // The answers of the sample session, one a line.
 inline const std::string sesja = "20\n150\n3\n3\n0\n4\n5\n7\n12\n4\n";
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -847,6 +849,22 @@ TEST(NaTerminalu, HangUpDuringAPauseEndsTheProgram)
     EXPECT_LT(t.czas_procesora(), 500ms);
 }
 
+// A hang-up at a number prompt with SIGHUP ignored (nohup's): the terminal answers the read
+// with an error, which ends reading as the end of input does; the program ends promptly
+// with a failure, without aborting.
+TEST(NaTerminalu, HangUpAtAPromptWithSighupIgnoredEndsTheRunWithAFailure)
+{
+    Start start;
+    start.ignorowane = {SIGHUP};
+    Terminal t(start);
+    ASSERT_TRUE(t.czekaj_na(temperatura)) << "screen so far:\n" << t.ekran();
+    t.rozlacz();
+    const int status = t.koniec(5s);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_LT(t.czas_procesora(), 500ms);
+}
+
 // Output that cannot be written is reported on standard error, and the program stops
 // with a failure instead of asking for answers nobody sees.
 struct Wyjscie {
@@ -878,5 +896,51 @@ TEST_P(BladWyjscia, IsReportedAndEndsTheProgramWithAFailure)
 INSTANTIATE_TEST_SUITE_P(Outputs, BladWyjscia,
                          ::testing::Values(Wyjscie{"DiskFull", "/dev/full"}, Wyjscie{"Closed", ""}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
+
+// A file of the test's own, removed with it.
+class Plik {
+public:
+    Plik() { close(mkstemp(nazwa_.data())); }
+    ~Plik() { unlink(nazwa_.data()); }
+    Plik(const Plik &) = delete;
+    Plik &operator=(const Plik &) = delete;
+    const char *nazwa() const { return nazwa_.data(); }
+    std::string tresc() const
+    {
+        std::ifstream f(nazwa_.data(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), {}};
+    }
+
+private:
+    std::array<char, 32> nazwa_{"/tmp/cwiczenia-XXXXXX"};
+};
+
+// `nohup cwiczenia > plik` at a terminal: nohup leaves standard input unreadable. Reading
+// ends as at the end of input, the error is reported once, and each pause still waits for
+// its key at the terminal.
+TEST(NaTerminalu, UnderNohupStandardInputCannotBeReadAndTheRunFails)
+{
+    Plik wyjscie;
+    Plik bledy;
+    Start start;
+    start.polecenie = polecenie();
+    start.polecenie.insert(start.polecenie.begin(), "nohup");
+    start.wyjscie_do = wyjscie.nazwa();
+    start.bledy_do = bledy.nazwa();
+    Terminal t(start);
+    ASSERT_TRUE(czeka_na_klawisz(t)) << "no pause";
+    t.pisz("xxxx"); // one key for each pause; those typed early wait for theirs
+    const int status = t.koniec();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(wyjscie.tresc(), same_pierwsze_zachety);
+    // nohup says on standard error that it ignores the input; the rest is the program's.
+    std::string program_napisal = bledy.tresc();
+    const std::string nohup = "nohup: ignoring input\n";
+    if (program_napisal.compare(0, nohup.size(), nohup) == 0) {
+        program_napisal.erase(0, nohup.size());
+    }
+    EXPECT_EQ(program_napisal, blad_wejscia);
+}
 
 } // namespace

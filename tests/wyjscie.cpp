@@ -4,12 +4,16 @@
 #include "strumienie.h"
 #include "teksty.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <ios>
 #include <iostream>
 #include <sstream>
+#include <streambuf>
+#include <string>
 
 namespace {
 
@@ -221,10 +225,11 @@ std::string sprawdz_wyjscie(std::string_view wyjscie)
     return Czytnik(wyjscie).sprawdz();
 }
 
-std::string przebieg(std::string_view wejscie)
+namespace {
+
+// The four exercises on the switched streams, with the driver's line ends between them.
+std::string cztery(const Strumienie &strumienie)
 {
-    Strumienie strumienie;
-    strumienie.podaj(wejscie);
     pierwsze();
     std::cout << '\n';
     drugie();
@@ -233,4 +238,86 @@ std::string przebieg(std::string_view wejscie)
     std::cout << '\n';
     czwarte();
     return strumienie.wyjscie();
+}
+
+// An input that fails at a chosen place, in one of the ways of sprawdz_dane_fuzzera.
+class Zawodny : public std::streambuf {
+public:
+    enum Rodzaj { koniec = 1, wyjatek = 2, koniec_po_bledzie = 3 };
+
+    Zawodny(std::string_view dane, std::size_t miejsce, Rodzaj rodzaj)
+        : dane_(dane), miejsce_(miejsce), rodzaj_(rodzaj)
+    {
+        setg(dane_.data(), dane_.data(), dane_.data() + miejsce_);
+    }
+
+    // Whether a read reached the place where the input fails.
+    bool trafiony() const { return trafiony_; }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr()) {
+            return traits_type::to_int_type(*gptr());
+        }
+        if (rodzaj_ == wyjatek && egptr() == dane_.data() + miejsce_) {
+            trafiony_ = true;
+            throw std::ios_base::failure("read error");
+        }
+        if (!trafiony_) {
+            trafiony_ = true;
+            if (rodzaj_ == koniec_po_bledzie) {
+                setg(dane_.data() + miejsce_, dane_.data() + miejsce_, dane_.data() + dane_.size());
+            }
+        }
+        return traits_type::eof(); // the end, or the error, of the first read there
+    }
+
+private:
+    std::string dane_;
+    std::size_t miejsce_;
+    Rodzaj rodzaj_;
+    bool trafiony_ = false;
+};
+
+} // namespace
+
+std::string przebieg(std::string_view wejscie)
+{
+    Strumienie strumienie;
+    strumienie.podaj(wejscie);
+    return cztery(strumienie);
+}
+
+std::string sprawdz_dane_fuzzera(std::string_view dane)
+{
+    if (dane.empty() || dane[0] < Zawodny::koniec || dane[0] > Zawodny::koniec_po_bledzie) {
+        return sprawdz_wyjscie(przebieg(dane));
+    }
+    const auto rodzaj = static_cast<Zawodny::Rodzaj>(dane[0]);
+    const auto bajt = [&dane](std::size_t i) {
+        return i < dane.size() ? static_cast<unsigned char>(dane[i]) : 0U;
+    };
+    const std::string_view wejscie = dane.substr(std::min<std::size_t>(3, dane.size()));
+    const std::size_t miejsce = std::min<std::size_t>(bajt(1) | bajt(2) << 8U, wejscie.size());
+    Zawodny bufor(wejscie, miejsce, rodzaj);
+    std::string wyjscie;
+    bool zly = false;
+    {
+        Strumienie strumienie;
+        strumienie.podaj(bufor);
+        wyjscie = cztery(strumienie);
+        zly = std::cin.bad();
+    }
+    if (std::string blad = sprawdz_wyjscie(wyjscie); !blad.empty()) {
+        return blad;
+    }
+    if (wyjscie != przebieg(wejscie.substr(0, miejsce))) {
+        return "not the run of the input cut where it fails";
+    }
+    const bool blad_odczytu = rodzaj == Zawodny::wyjatek && bufor.trafiony();
+    if (zly != blad_odczytu) {
+        return zly ? "the stream is bad with no read error" : "a read error left the stream good";
+    }
+    return "";
 }

@@ -202,9 +202,6 @@ void do_konca(Terminal &t)
 termios po_stty_intr(const Terminal &t, char znak)
 {
     t.stty_intr(znak);
-    for (int i = 0; i < 500 && t.tryb().c_cc[VINTR] != static_cast<cc_t>(znak); ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
     return t.tryb();
 }
 
@@ -699,54 +696,68 @@ INSTANTIATE_TEST_SUITE_P(Keys, JakoPierwszyWKontenerze,
 // group nor the terminal's foreground one, and the kernel drops its stops. Still it
 // waits out its job's stop like any program: it neither reads the terminal nor changes
 // its mode until the job is continued in the foreground.
-Start jak_unshare_w_powloce()
+Start jak_unshare_w_powloce(const std::string *odpowiedzi = nullptr, bool w_tle = false)
 {
     Start start = jako_zadanie();
     start.pierwszy_w_przestrzeni_pid = true;
+    start.wejscie_z_potoku = odpowiedzi;
+    start.w_tle = w_tle;
     return start;
+}
+
+class JakoUnshare : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (bez_przestrzeni_pid()) {
+            GTEST_SKIP() << bez_przestrzeni_pid_powod;
+        }
+    }
+};
+
+// The job has stopped, and the program waits out the stop, the terminal in the shell's
+// mode.
+void czeka_zatrzymany(Terminal &t, const termios &powloki)
+{
+    ASSERT_TRUE(t.wstrzymany()) << "screen so far:\n" << t.ekran();
+    EXPECT_EQ(t.ustalony_stan(), 'S') << "not waiting while its job is stopped";
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), powloki));
 }
 
 // Started in the background with its answers from a pipe, the job stops at the first
 // pause rather than take the terminal's mode, and after `fg` it runs to its end.
-TEST(JakoUnshare, StartedInTheBackgroundWaitsForFgAndRunsToItsEnd)
+TEST_F(JakoUnshare, StartedInTheBackgroundWaitsForFgAndRunsToItsEnd)
 {
-    if (bez_przestrzeni_pid()) {
-        GTEST_SKIP() << bez_przestrzeni_pid_powod;
-    }
-    Start start = jak_unshare_w_powloce();
-    start.w_tle = true;
-    start.wejscie_z_potoku = &odpowiedzi_z_potoku;
-    Terminal t(start);
+    Terminal t(jak_unshare_w_powloce(&odpowiedzi_z_potoku, true));
     const termios przed = t.tryb();
-    ASSERT_TRUE(t.wstrzymany()) << "screen so far:\n" << t.ekran();
-    EXPECT_EQ(t.ustalony_stan(), 'S') << "not waiting while its job is stopped";
-    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    ASSERT_NO_FATAL_FAILURE(czeka_zatrzymany(t, przed));
     t.na_pierwszy_plan();
     ASSERT_NO_FATAL_FAILURE(cztery_pauzy_z_potoku(t));
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 
-// Ctrl+Z at a pause: while the job is stopped the program waits without using the
-// processor, the shell has its mode and a whole line typed at it; `fg` and one key end
-// the pause.
-TEST(JakoUnshare, StoppedAtAPauseLeavesTheTerminalToTheShell)
+// While the job is stopped the shell has the terminal: a line typed at it arrives whole,
+// and the program uses no processor time meanwhile.
+void powloka_ma_terminal(Terminal &t, const termios &powloki)
 {
-    if (bez_przestrzeni_pid()) {
-        GTEST_SKIP() << bez_przestrzeni_pid_powod;
-    }
+    const auto czas = t.czas_procesora_teraz();
+    t.pisz("stty -a\r");
+    EXPECT_EQ(t.linia_powloki(), "stty -a\n");
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), powloki));
+    std::this_thread::sleep_for(300ms); // long enough for a spinning program to show
+    EXPECT_LT(t.czas_procesora_teraz() - czas, 100ms) << "busy while its job is stopped";
+}
+
+// Ctrl+Z at a pause: the shell has the terminal while the job is stopped; `fg` and one
+// key end the pause.
+TEST_F(JakoUnshare, StoppedAtAPauseLeavesTheTerminalToTheShell)
+{
     Terminal t(jak_unshare_w_powloce());
     const termios przed = t.tryb();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     t.pisz("\x1a");
-    ASSERT_TRUE(t.wstrzymany());
-    EXPECT_EQ(t.ustalony_stan(), 'S') << "not waiting while its job is stopped";
-    const auto czas = t.czas_procesora_teraz();
-    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
-    t.pisz("stty -a\r");
-    EXPECT_EQ(t.linia_powloki(), "stty -a\n");
-    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
-    std::this_thread::sleep_for(300ms); // long enough for a spinning program to show
-    EXPECT_LT(t.czas_procesora_teraz() - czas, 100ms) << "busy while its job is stopped";
+    ASSERT_NO_FATAL_FAILURE(czeka_zatrzymany(t, przed));
+    ASSERT_NO_FATAL_FAILURE(powloka_ma_terminal(t, przed));
     t.na_pierwszy_plan();
     czeka_po(t, "OKstty -a\r\n");
     t.pisz("x");
@@ -772,14 +783,9 @@ void zatrzymany_w_tle(Terminal &t)
 // the background, where its read stops it again, then `stty intr ^G` at the shell and a
 // signal that waits for the continue. After `fg` the pauses take the shell's mode as the
 // shell left it, and that is the mode the run ends with.
-TEST(JakoUnshare, ASettingChangedAtTheShellIsKeptThroughASignalThatWaitedForFg)
+TEST_F(JakoUnshare, ASettingChangedAtTheShellIsKeptThroughASignalThatWaitedForFg)
 {
-    if (bez_przestrzeni_pid()) {
-        GTEST_SKIP() << bez_przestrzeni_pid_powod;
-    }
-    Start start = jak_unshare_w_powloce();
-    start.wejscie_z_potoku = &odpowiedzi_z_potoku;
-    Terminal t(start);
+    Terminal t(jak_unshare_w_powloce(&odpowiedzi_z_potoku));
     ASSERT_NO_FATAL_FAILURE(zatrzymany_w_tle(t));
     const termios powloki = po_stty_intr(t, '\x07');
     kill(t.pid(), SIGALRM);

@@ -1,7 +1,7 @@
 // The key read on a POSIX terminal: Linux, macOS and the BSDs. The terminal's mode is
 // changed in ustaw_tryb() alone. A pause puts the mode back on a key and at the end of
 // the terminal, and its signal handlers put it back on every signal that ends or stops
-// the program, and take it again while a pause still waits once the signal is past.
+// the program; once a signal is past, the read loop takes the pause's mode again.
 
 #include "klawisz.h"
 
@@ -11,33 +11,39 @@
 #include <cstddef>
 
 #include <fcntl.h>
-#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-// How long the rest of one key's bytes may lag behind its first byte, in microseconds.
-// Terminals send a whole escape sequence at once; this only matters on a slow link.
-constexpr int reszta_us = 100000;
+// How long each further byte of one key may lag behind the one before it, in tenths of
+// a second (the terminal's own timer, VTIME). Terminals send a whole escape sequence at
+// once; this only matters on a slow link.
+constexpr cc_t reszta_dziesiatych = 1;
 
-// Valid only while a pause is on, for the signal handlers.
+// Valid only while a pause is on. The handlers read `tryb_przed`; it changes only with
+// every signal blocked.
 int tty = -1;
-termios tryb_przed{};
+termios tryb_przed{}; // the shell's mode, as the terminal last had it before the pause
 termios tryb_pauzy{};
 // Set before the pause's mode goes on and cleared after it comes off, so that a handler
 // that runs in between puts the terminal back once too often rather than not at all.
 volatile sig_atomic_t tryb_wlaczony = 0;
-// Set while the pause waits for its key: only then may a continued program take the
-// pause's mode again. A stop that comes once the key is read must leave the shell's mode.
-volatile sig_atomic_t czeka_na_klawisz = 0;
+// Set by SIGCONT: the shell may have changed the terminal's mode while the program was
+// stopped, so the pause reads it afresh before it takes its own again.
+volatile sig_atomic_t wznowiony = 0;
 // The signals whose handlers are ours for the pause.
 sigset_t przejete;
 
 // The one place where the terminal's mode changes, and only while the program is in the
 // terminal's foreground process group. In the background the mode is the shell's, and a
 // change would stop the program with SIGTTOU. Puts back only a mode that is on. False
-// when the terminal refuses the mode.
+// when the terminal refuses the mode, or a signal cut the change short (EINTR).
+//
+// Where the program cannot see its own process group (getpgrp() is 0: the first process
+// of a PID namespace whose job was made outside it, as `unshare --pid --fork` at a shell
+// makes), nor the terminal's, the check cannot tell; there the kernel does, by sending
+// SIGTTOU for a change from the background, which przy_sygnale() waits out.
 bool ustaw_tryb(bool pauzy)
 {
     if ((!pauzy && tryb_wlaczony == 0) || tcgetpgrp(tty) != getpgrp()) {
@@ -53,58 +59,88 @@ bool ustaw_tryb(bool pauzy)
     return ustawiony;
 }
 
+// No SA_RESTART: a read that a signal cuts short returns, so that the read loop can take
+// the pause's mode again.
 void obsluguj(int sig, void (*obsluga)(int))
 {
     struct sigaction akcja {};
     akcja.sa_handler = obsluga;
-    akcja.sa_flags = SA_RESTART;
     // No handler runs inside another one: a signal that comes while the program is
     // stopped in a stop handler takes effect once that handler has returned.
     sigfillset(&akcja.sa_mask);
     sigaction(sig, &akcja, nullptr);
 }
 
+sigset_t tylko(int sig)
+{
+    sigset_t zbior;
+    sigemptyset(&zbior);
+    sigaddset(&zbior, sig);
+    return zbior;
+}
+
+bool zatrzymujacy(int sig)
+{
+    return sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU;
+}
+
 // Takes the signal's default action now: death, so that the caller sees which signal
 // ended the program, or for a stop signal, a stop. Returns once continued, or at once
-// where the default action does nothing: in the first process of a PID namespace (a
-// container without an init) the kernel drops a signal left at its default.
+// where the kernel drops a signal left at its default: in the first process of a PID
+// namespace. The signal is blocked again before this returns, so that its handler never
+// runs inside itself.
 void jak_domyslnie(int sig)
 {
     obsluguj(sig, SIG_DFL);
-    sigset_t ten;
-    sigemptyset(&ten);
-    sigaddset(&ten, sig);
+    const sigset_t ten = tylko(sig);
     sigprocmask(SIG_UNBLOCK, &ten, nullptr);
     raise(sig);
+    sigprocmask(SIG_BLOCK, &ten, nullptr);
 }
 
-// Continued, by `fg`, `bg` or a plain SIGCONT, also after a SIGSTOP that no handler
-// saw: a pause still waiting takes up its mode again if it is in the foreground; in the
-// background its read stops it again, until `fg`.
-void wznow()
+// A stop the kernel dropped, where the rest of the job did stop (unshare, whose group is
+// the program's): the program waits for the job's SIGCONT, as if stopped with it, rather
+// than go on reading a terminal that is the shell's now. Where the program leads its own
+// group (a container without an init) nothing else stopped, and the pause goes on.
+void przeczekaj_zatrzymanie()
 {
-    if (czeka_na_klawisz != 0) {
-        ustaw_tryb(true);
+    sigset_t oczekujace;
+    sigpending(&oczekujace);
+    if (getpgrp() != 0 || sigismember(&przejete, SIGCONT) != 1 ||
+        sigismember(&oczekujace, SIGCONT) == 1) {
+        return;
+    }
+    sigset_t poza_cont;
+    sigfillset(&poza_cont);
+    sigdelset(&poza_cont, SIGCONT);
+    while (wznowiony == 0) {
+        sigsuspend(&poza_cont);
     }
 }
 
 extern "C" void przy_wznowieniu(int /*sig*/)
 {
-    const int blad = errno;
-    wznow();
-    errno = blad;
+    wznowiony = 1;
 }
 
 // Every signal that ends or stops the program (Ctrl+C, Ctrl+Z, kill): the shell has the
 // terminal's own mode while the program is stopped or gone. Where the default action
-// returns, the pause goes on as before, ready for the next signal.
+// returns, the pause goes on, ready for the next signal. SIGTTIN and SIGTTOU come only
+// to a program in the background, where the mode is the shell's already; where the
+// program cannot see its group it cannot tell the foreground either, so there they
+// leave the terminal alone.
 extern "C" void przy_sygnale(int sig)
 {
     const int blad = errno;
-    ustaw_tryb(false);
+    if (getpgrp() != 0 || (sig != SIGTTIN && sig != SIGTTOU)) {
+        ustaw_tryb(false);
+    }
+    wznowiony = 0;
     jak_domyslnie(sig);
+    if (zatrzymujacy(sig)) {
+        przeczekaj_zatrzymanie();
+    }
     obsluguj(sig, przy_sygnale);
-    wznow();
     errno = blad;
 }
 
@@ -115,8 +151,7 @@ bool pomijany(int sig)
     return sig == SIGKILL || sig == SIGSTOP || sig == SIGCHLD || sig == SIGURG || sig == SIGWINCH;
 }
 
-// SIGCONT's default, continuing, happens whatever its handler; ours only takes the
-// pause's mode again.
+// SIGCONT's default, continuing, happens whatever its handler; ours only marks it.
 void (*obsluga(int sig))(int)
 {
     return sig == SIGCONT ? przy_wznowieniu : przy_sygnale;
@@ -158,10 +193,60 @@ void oddaj_sygnaly()
     }
 }
 
-// End of file, hang-up or an error: no key will come.
-bool czytaj_bajt(unsigned char &bajt)
+// Whether the terminal still has the pause's mode, rather than one the shell set.
+bool tryb_pauzy_trwa(const termios &teraz)
+{
+    return teraz.c_iflag == tryb_pauzy.c_iflag && teraz.c_lflag == tryb_pauzy.c_lflag &&
+           teraz.c_cc[VMIN] == tryb_pauzy.c_cc[VMIN] && teraz.c_cc[VTIME] == tryb_pauzy.c_cc[VTIME];
+}
+
+// Takes the pause's mode, made from the shell's mode as the terminal has it now: at the
+// start, and again after any signal that took it off or stopped the program (the shell
+// may have run `stty` meanwhile). For the rest of a key, the read returns when no byte
+// follows within the terminal's timer. False when the terminal refuses the mode, or a
+// signal cut the change short (errno EINTR).
+bool wez_tryb(bool reszta)
+{
+    termios teraz{};
+    if (tcgetattr(tty, &teraz) != 0) {
+        return false;
+    }
+    wznowiony = 0;
+    // Every signal blocked: a handler must never see half of a mode.
+    sigset_t wszystkie;
+    sigset_t bylo;
+    sigfillset(&wszystkie);
+    sigprocmask(SIG_BLOCK, &wszystkie, &bylo);
+    if (tryb_wlaczony == 0 || !tryb_pauzy_trwa(teraz)) {
+        tryb_przed = teraz;
+    }
+    sigprocmask(SIG_SETMASK, &bylo, nullptr);
+    tryb_pauzy = tryb_przed;
+    // Every key reaches the pause, Ctrl+S and Ctrl+Q included, which flow control would
+    // keep (and with IEXTEN, on macOS and the BSDs, Ctrl+V and Ctrl+O). Keep ISIG: Ctrl+C
+    // and Ctrl+Z act as everywhere else in the program.
+    tryb_pauzy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    tryb_pauzy.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tryb_pauzy.c_cc[VMIN] = reszta ? 0 : 1;
+    tryb_pauzy.c_cc[VTIME] = reszta ? reszta_dziesiatych : 0;
+    // TCSANOW: keys typed ahead stay queued for the next pause or prompt.
+    return ustaw_tryb(true);
+}
+
+// One byte of the key, or for the rest of one, nothing when none follows in time. Before
+// each read the pause's mode goes on again where a signal took it off or the program was
+// continued. False at end of file, hang-up or an error: no key will come.
+bool czytaj_bajt(unsigned char &bajt, bool reszta)
 {
     for (;;) {
+        if (tryb_wlaczony == 0 || wznowiony != 0 || reszta != (tryb_pauzy.c_cc[VMIN] == 0)) {
+            if (!wez_tryb(reszta)) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+        }
         const ssize_t n = read(tty, &bajt, 1);
         if (n == 1) {
             return true;
@@ -170,27 +255,6 @@ bool czytaj_bajt(unsigned char &bajt)
             continue;
         }
         return false;
-    }
-}
-
-// select() rather than poll(): macOS's poll() does not support devices and answers
-// POLLNVAL at once for a terminal.
-bool czeka_bajt()
-{
-    if (tty >= FD_SETSIZE) {
-        return false;
-    }
-    for (;;) {
-        fd_set gotowe;
-        FD_ZERO(&gotowe);
-        FD_SET(tty, &gotowe);
-        timeval czas{};
-        czas.tv_usec = reszta_us;
-        const int n = select(tty + 1, &gotowe, nullptr, nullptr, &czas);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        return n > 0;
     }
 }
 
@@ -233,11 +297,11 @@ bool niepelny(const unsigned char *k, std::size_t n)
 void czytaj_klawisz()
 {
     std::array<unsigned char, 32> k{};
-    if (!czytaj_bajt(k[0])) {
+    if (!czytaj_bajt(k[0], false)) {
         return;
     }
     std::size_t n = 1;
-    while (n < k.size() && niepelny(k.data(), n) && czeka_bajt() && czytaj_bajt(k[n])) {
+    while (n < k.size() && niepelny(k.data(), n) && czytaj_bajt(k[n], true)) {
         ++n;
     }
 }
@@ -256,26 +320,10 @@ void klawisz()
         return;
     }
     tty = fd;
-    tryb_przed = tryb;
-    tryb_pauzy = tryb;
-    // Every key reaches the pause, Ctrl+S and Ctrl+Q included, which flow control would
-    // keep (and with IEXTEN, on macOS and the BSDs, Ctrl+V and Ctrl+O). Keep ISIG: Ctrl+C
-    // and Ctrl+Z act as everywhere else in the program.
-    tryb_pauzy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    tryb_pauzy.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    tryb_pauzy.c_cc[VMIN] = 1;
-    tryb_pauzy.c_cc[VTIME] = 0;
-
     przejmij_sygnaly();
-    czeka_na_klawisz = 1;
-    // TCSANOW: keys typed ahead stay queued for the next pause or prompt.
-    if (ustaw_tryb(true)) {
-        czytaj_klawisz();
-    }
-    czeka_na_klawisz = 0;
+    czytaj_klawisz();
     ustaw_tryb(false);
     oddaj_sygnaly();
-
     close(fd);
     tty = -1;
 }

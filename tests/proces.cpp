@@ -16,6 +16,9 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -219,61 +222,164 @@ std::string przepompuj(const std::string &wejscie, int wej, int wyj,
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
-// The next command from the test that moves a stopped job, carrying out any 'r' (the
-// shell's own mode back) on the way; 0 when the test has gone.
-char polecenie_testu(int sterowanie, int slave, const termios &tryb_powloki)
+// A forked child dies with the process that forked it, so that nothing a test starts
+// outlives the test, passed or failed. `rodzic` is that process as the child sees it: 0
+// from inside a new PID namespace, where it cannot be seen.
+void z_rodzicem(pid_t rodzic)
 {
-    char c = 'r';
-    while (c == 'r') {
-        if (read(sterowanie, &c, 1) != 1) {
-            return '\0';
-        }
-        if (c == 'r') {
-            tcsetattr(slave, TCSANOW, &tryb_powloki);
-        }
+#ifdef __linux__
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    if (getppid() != rodzic) { // already gone
+        _exit(127);
     }
-    return c;
 }
 
-// Starts the program as a job in a process group of its own, in the terminal's
-// foreground. A forked child: no exception may reach the test runner's code.
-pid_t uruchom_zadanie(int slave, const std::vector<std::string> &srodowisko)
+// Forks a child that leads a process group of its own, in the terminal's foreground
+// unless `w_tle`, and there runs `cialo`. A forked child: no exception may reach the
+// test runner's code.
+template <typename Cialo> pid_t w_grupie(int slave, bool w_tle, pid_t rodzic_widziany, Cialo cialo)
 {
     int start[2];
     if (!potok(start)) {
         _exit(127);
     }
-    const pid_t zadanie = fork();
-    if (zadanie == 0) {
+    const pid_t dziecko = fork();
+    if (dziecko == 0) {
+        z_rodzicem(rodzic_widziany);
         setpgid(0, 0);
         char c = 0;
-        if (read(start[0], &c, 1) != 1) { // until the job is in the foreground
+        if (read(start[0], &c, 1) != 1) { // until the group is where it belongs
             _exit(127);
         }
         std::signal(SIGTTOU, SIG_DFL);
-        wykonaj(polecenie(), srodowisko);
+        cialo();
     }
-    setpgid(zadanie, zadanie);
-    tcsetpgrp(slave, zadanie);
+    setpgid(dziecko, dziecko);
+    if (!w_tle) {
+        tcsetpgrp(slave, dziecko);
+    }
     if (write(start[1], "g", 1) != 1) {
         _exit(127);
     }
-    return zadanie;
+    close(start[0]);
+    close(start[1]);
+    return dziecko;
 }
 
-// A minimal job-control shell: runs the program as a job in the foreground, and first
-// reports the job's pid on `raport`. When the job stops, the shell takes the terminal
-// back (its mode as the job left it), reports the stop on `raport` and reads commands
-// from `sterowanie`: 'r' puts the shell's own mode back, as bash does; 'f' continues the
+// Reads one line from the terminal, as a shell reads a command; gives up when nothing
+// more comes within the limit.
+std::string czytaj_linie(int slave, int limit_ms)
+{
+    std::string linia;
+    while (linia.empty() || linia.back() != '\n') {
+        pollfd p{slave, POLLIN, 0};
+        char c = 0;
+        if (poll(&p, 1, limit_ms) <= 0 || read(slave, &c, 1) != 1) {
+            break;
+        }
+        linia += c;
+    }
+    return linia;
+}
+
+// The next command from the test that moves a stopped job, carrying out on the way those
+// that change nothing for the job, each answered on `raport`: 'r' (the shell's own mode
+// back), 's' and a key (`stty intr`, which changes the shell's own mode), both answered
+// with an 'r' once done, and 'l' (a line read at the shell, sent back with a NUL after
+// it). 0 when the test has gone.
+char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powloki)
+{
+    for (;;) {
+        char c = 0;
+        if (read(sterowanie, &c, 1) != 1) {
+            return '\0';
+        }
+        if (c == 's') {
+            if (read(sterowanie, &c, 1) != 1) {
+                return '\0';
+            }
+            tryb_powloki.c_cc[VINTR] = static_cast<cc_t>(c);
+            c = 'r';
+        }
+        if (c == 'r') {
+            tcsetattr(slave, TCSANOW, &tryb_powloki);
+            if (write(raport, "r", 1) != 1) {
+                return '\0';
+            }
+        } else if (c == 'l') {
+            const std::string linia = czytaj_linie(slave, 5000) + '\0';
+            if (write(raport, linia.data(), linia.size()) != static_cast<ssize_t>(linia.size())) {
+                return '\0';
+            }
+        } else {
+            return c;
+        }
+    }
+}
+
+#ifdef CLONE_NEWPID
+// As `unshare --pid --fork`: the program runs as the first process of a new PID
+// namespace, and this process waits for it with SIGINT and SIGTERM blocked, as unshare
+// does, stopped by Ctrl+Z like any other, and ends as the program did. The program stays
+// in this process's group, or for a container leads one of its own in the terminal's
+// foreground; its pid goes to `pid_programu`.
+[[noreturn]] void jak_unshare(int slave, bool wlasna_grupa, int pid_programu,
+                              const std::vector<std::string> &srodowisko)
+{
+    if (unshare(CLONE_NEWPID) != 0) {
+        _exit(127);
+    }
+    const auto program = [&] { wykonaj(polecenie(), srodowisko); };
+    pid_t pid = -1;
+    if (wlasna_grupa) {
+        pid = w_grupie(slave, false, 0, program);
+    } else if ((pid = fork()) == 0) {
+        z_rodzicem(0);
+        program();
+    }
+    if (write(pid_programu, &pid, sizeof pid) != sizeof pid) {
+        _exit(127);
+    }
+    sigset_t blokowane;
+    sigemptyset(&blokowane);
+    sigaddset(&blokowane, SIGINT);
+    sigaddset(&blokowane, SIGTERM);
+    sigprocmask(SIG_BLOCK, &blokowane, nullptr);
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) {
+        _exit(127);
+    }
+    zakoncz_jak(status);
+}
+#endif
+
+// The program, as `start` says: alone, or as a namespace's first process.
+[[noreturn]] void uruchom(int slave, int pid_programu, const Start &start)
+{
+#ifdef CLONE_NEWPID
+    if (start.pierwszy_w_przestrzeni_pid) {
+        jak_unshare(slave, !start.jako_zadanie, pid_programu, start.srodowisko);
+    }
+#endif
+    wykonaj(start.polecenie.empty() ? polecenie() : start.polecenie, start.srodowisko);
+}
+
+// A minimal job-control shell: runs the program as a job, in the foreground unless
+// `start.w_tle`, and first reports the job's pid on `raport`. When the job stops, the
+// shell takes the terminal back (its mode as the job left it), reports the stop on
+// `raport` and reads commands from `sterowanie` (see polecenie_testu): 'f' continues the
 // job in the foreground (fg), 'b' in the background (bg), and 'k' sends it SIGTERM and
 // SIGCONT (kill %1). Ends the way the job ended.
-[[noreturn]] void jak_powloka(int slave, int raport, int sterowanie,
-                              const std::vector<std::string> &srodowisko)
+[[noreturn]] void jak_powloka(int slave, int raport, int sterowanie, int pid_programu,
+                              const Start &start)
 {
     std::signal(SIGTTOU, SIG_IGN); // a shell hands the terminal over from the background
     termios tryb_powloki{};
     tcgetattr(slave, &tryb_powloki);
-    const pid_t zadanie = uruchom_zadanie(slave, srodowisko);
+    const pid_t powloka = getpid();
+    const pid_t zadanie =
+        w_grupie(slave, start.w_tle, powloka, [&] { uruchom(slave, pid_programu, start); });
     if (write(raport, &zadanie, sizeof zadanie) != sizeof zadanie) {
         _exit(127);
     }
@@ -285,7 +391,7 @@ pid_t uruchom_zadanie(int slave, const std::vector<std::string> &srodowisko)
         if (WIFSTOPPED(status)) {
             tcsetpgrp(slave, getpgrp());
             const char c = write(raport, "z", 1) == 1
-                               ? polecenie_testu(sterowanie, slave, tryb_powloki)
+                               ? polecenie_testu(sterowanie, raport, slave, tryb_powloki)
                                : '\0';
             if (c == '\0') {
                 kill(zadanie, SIGKILL);
@@ -294,43 +400,19 @@ pid_t uruchom_zadanie(int slave, const std::vector<std::string> &srodowisko)
             if (c == 'f') {
                 tcsetpgrp(slave, zadanie);
             } else if (c == 'k') {
-                kill(zadanie, SIGTERM);
+                kill(-zadanie, SIGTERM);
             }
-            kill(zadanie, SIGCONT);
+            kill(-zadanie, SIGCONT);
             continue;
         }
         zakoncz_jak(status);
     }
 }
 
-#ifdef CLONE_NEWPID
-// As `unshare --pid --fork`: the program runs as the first process of a new PID
-// namespace, in this process's group and so in the terminal's foreground. This process
-// waits for it, deaf to the terminal's signal keys as a shell is, and ends as it did.
-[[noreturn]] void pierwszy_w_przestrzeni_pid(const std::vector<std::string> &srodowisko)
-{
-    if (unshare(CLONE_NEWPID) != 0) {
-        _exit(127);
-    }
-    const pid_t program = fork();
-    if (program == 0) {
-        wykonaj(polecenie(), srodowisko);
-    }
-    for (const int sygnal : {SIGINT, SIGQUIT, SIGTSTP}) {
-        std::signal(sygnal, SIG_IGN);
-    }
-    int status = 0;
-    if (waitpid(program, &status, 0) < 0) {
-        _exit(127);
-    }
-    zakoncz_jak(status);
-}
-#endif
-
 // The child of a Terminal: the terminal becomes its controlling terminal and its
-// standard streams, but where `start` says otherwise, and it runs the program, alone or
-// as a job under the shell.
-[[noreturn]] void w_terminalu(int slave, int wejscie, int raport, int sterowanie,
+// standard streams, but where `start` says otherwise, and it runs the program, alone, as
+// a job under the shell, or in a namespace of its own.
+[[noreturn]] void w_terminalu(int slave, int wejscie, int raport, int sterowanie, int pid_programu,
                               const Start &start)
 {
     czysty_start();
@@ -353,15 +435,25 @@ pid_t uruchom_zadanie(int slave, const std::vector<std::string> &srodowisko)
     for (const int sygnal : start.ignorowane) {
         std::signal(sygnal, SIG_IGN);
     }
+    if (start.otwarte_deskryptory > 0) {
+        rlimit ile{};
+        getrlimit(RLIMIT_NOFILE, &ile);
+        ile.rlim_cur = std::max<rlim_t>(ile.rlim_cur, 3 + 2 * start.otwarte_deskryptory);
+        if (setrlimit(RLIMIT_NOFILE, &ile) != 0) {
+            _exit(127);
+        }
+        // Over whatever is there: the terminal and the pipes are on 0 to 2 by now, and a
+        // descriptor closed on exec would leave a gap.
+        for (int fd = 3; fd < 3 + start.otwarte_deskryptory; ++fd) {
+            if (dup2(2, fd) < 0) {
+                _exit(127);
+            }
+        }
+    }
     if (start.jako_zadanie) {
-        jak_powloka(slave, raport, sterowanie, start.srodowisko);
+        jak_powloka(slave, raport, sterowanie, pid_programu, start);
     }
-#ifdef CLONE_NEWPID
-    if (start.pierwszy_w_przestrzeni_pid) {
-        pierwszy_w_przestrzeni_pid(start.srodowisko);
-    }
-#endif
-    wykonaj(start.polecenie.empty() ? polecenie() : start.polecenie, start.srodowisko);
+    uruchom(slave, pid_programu, start);
 }
 
 } // namespace
@@ -434,8 +526,10 @@ Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wej
     if (bledy == nullptr) {
         throw std::runtime_error("tmpfile");
     }
+    const pid_t rodzic = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        z_rodzicem(rodzic);
         czysty_start();
         setsid();
         dup2(do_programu[0], 0);
@@ -504,10 +598,17 @@ Terminal::Terminal(const Start &start)
             throw std::runtime_error("pipe");
         }
     }
+    int pid_programu[2] = {-1, -1};
+    if (start.pierwszy_w_przestrzeni_pid && !potok(pid_programu)) {
+        throw std::runtime_error("pipe");
+    }
+    const pid_t rodzic = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-        w_terminalu(slave_, wejscie[0], raport[1], sterowanie[0], start);
+        z_rodzicem(rodzic);
+        w_terminalu(slave_, wejscie[0], raport[1], sterowanie[0], pid_programu[1], start);
     }
+    program_ = pid_;
     if (start.jako_zadanie) {
         close(raport[1]);
         close(sterowanie[0]);
@@ -515,6 +616,16 @@ Terminal::Terminal(const Start &start)
         sterowanie_ = sterowanie[1];
         if (read(raport_, &zadanie_, sizeof zadanie_) != sizeof zadanie_) {
             throw std::runtime_error("the shell started no job");
+        }
+        program_ = zadanie_;
+    }
+    if (start.pierwszy_w_przestrzeni_pid) {
+        close(pid_programu[1]);
+        const bool przeczytany =
+            read(pid_programu[0], &program_, sizeof program_) == sizeof program_;
+        close(pid_programu[0]);
+        if (!przeczytany) {
+            throw std::runtime_error("no program in a new PID namespace");
         }
     }
     if (start.wejscie_z_potoku != nullptr) {
@@ -531,6 +642,9 @@ Terminal::Terminal(const Start &start)
 
 Terminal::~Terminal()
 {
+    if (pid_ > 0 && zadanie_ > 0) {
+        kill(-zadanie_, SIGKILL);
+    }
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
@@ -557,6 +671,93 @@ void Terminal::do_powloki(char polecenie) const
     if (write(sterowanie_, &polecenie, 1) != 1) {
         throw std::runtime_error("write to the shell");
     }
+}
+
+void Terminal::przywroc_tryb() const
+{
+    do_powloki('r');
+    odpowiedz_powloki('r');
+}
+
+void Terminal::stty_intr(char znak) const
+{
+    do_powloki('s');
+    do_powloki(znak);
+    odpowiedz_powloki('r');
+}
+
+std::string Terminal::linia_powloki(std::chrono::milliseconds limit) const
+{
+    do_powloki('l');
+    return odpowiedz_powloki('\0', limit);
+}
+
+std::string Terminal::odpowiedz_powloki(char koniec, std::chrono::milliseconds limit) const
+{
+    std::string odpowiedz;
+    for (;;) {
+        pollfd p{raport_, POLLIN, 0};
+        char c = 0;
+        if (poll(&p, 1, static_cast<int>(limit.count())) <= 0 || read(raport_, &c, 1) != 1 ||
+            c == koniec) {
+            return odpowiedz;
+        }
+        odpowiedz += c;
+    }
+}
+
+namespace {
+
+// The fields of /proc/<pid>/stat after the command's name, which may hold spaces.
+std::vector<std::string> pola_stat(pid_t pid)
+{
+    std::vector<std::string> pola;
+    FILE *plik = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (plik == nullptr) {
+        return pola;
+    }
+    std::string tekst;
+    for (int c = std::fgetc(plik); c != EOF; c = std::fgetc(plik)) {
+        tekst += static_cast<char>(c);
+    }
+    std::fclose(plik);
+    std::istringstream reszta(tekst.substr(tekst.rfind(')') + 1));
+    for (std::string pole; reszta >> pole;) {
+        pola.push_back(pole);
+    }
+    return pola;
+}
+
+} // namespace
+
+char Terminal::stan() const
+{
+    const auto pola = pola_stat(program_);
+    return pola.empty() ? '?' : pola[0][0];
+}
+
+char Terminal::ustalony_stan(std::chrono::milliseconds limit) const
+{
+    const auto do_kiedy = std::chrono::steady_clock::now() + limit;
+    char ostatni = 'R';
+    for (int z_rzedu = 0; z_rzedu < 3 && pozostalo_ms(do_kiedy) > 0;) {
+        const char teraz = stan();
+        z_rzedu = teraz != 'R' && teraz == ostatni ? z_rzedu + 1 : 0;
+        ostatni = teraz;
+        std::this_thread::sleep_for(10ms);
+    }
+    return ostatni;
+}
+
+std::chrono::microseconds Terminal::czas_procesora_teraz() const
+{
+    const auto pola = pola_stat(program_);
+    if (pola.size() < 13) {
+        return {};
+    }
+    // utime and stime, the 14th and 15th fields, in clock ticks
+    const long long tykniecia = std::stoll(pola[11]) + std::stoll(pola[12]);
+    return std::chrono::microseconds(tykniecia * 1000000 / sysconf(_SC_CLK_TCK));
 }
 
 void Terminal::rozlacz()

@@ -58,14 +58,23 @@ struct Start {
     // The program runs as a job under a small job-control shell, which can stop it,
     // continue it in the foreground or the background, and kill it as `kill %1` does.
     bool jako_zadanie = false;
-    // The program is the first process of a new PID namespace, as in a container started
-    // without an init: the kernel drops the signals it leaves at their default.
+    // As a job, started in the background (`cwiczenia &`) rather than the foreground.
+    bool w_tle = false;
+    // The program is the first process of a new PID namespace, the kernel dropping the
+    // signals it leaves at their default there. Alone: as in a container started without
+    // an init, where it leads a process group of its own in the terminal's foreground.
+    // As a job: as `unshare --pid --fork cwiczenia` typed at a shell, where the job is
+    // unshare's, a group made outside the namespace, so the program cannot see it.
     bool pierwszy_w_przestrzeni_pid = false;
     std::vector<std::string> srodowisko; // extra "NAME=value" entries
     std::vector<int> ignorowane;         // signals the caller ignores, as nohup does
     std::vector<std::string> polecenie;  // another program to run than the one under test
     // The terminal sends no signals for Ctrl+C, Ctrl+\ and Ctrl+Z (`stty -isig`).
     bool bez_isig = false;
+    // Descriptors 3 and up that the caller leaves open to the program, so that the ones
+    // it opens itself come above them. Not for a job or a namespace, whose harness pipes
+    // they would take.
+    int otwarte_deskryptory = 0;
 };
 
 // The program on a pseudo-terminal that is its controlling terminal, as in a shell.
@@ -87,10 +96,16 @@ public:
     // As a job: whether it stopped within the time limit. The shell then has the
     // terminal, until the job is continued in the foreground (`fg`).
     bool wstrzymany(std::chrono::milliseconds limit = 5s) const;
-    void przywroc_tryb() const { do_powloki('r'); }    // the shell's own mode, as bash's
+    void przywroc_tryb() const;                        // the shell's own mode, as bash's
     void na_pierwszy_plan() const { do_powloki('f'); } // fg
     void w_tle() const { do_powloki('b'); }            // bg
     void zabij() const { do_powloki('k'); }            // kill %1: SIGTERM, then SIGCONT
+    // `stty intr ^K`, say: the shell sets the interrupt key in its own mode, and keeps
+    // that mode as its own from then on.
+    void stty_intr(char znak) const;
+    // The shell reads one line typed at the terminal in its own mode, as a command line;
+    // empty when none comes within the time limit.
+    std::string linia_powloki(std::chrono::milliseconds limit = 5s) const;
     // Hangs the terminal up, as closing a terminal window does.
     void rozlacz();
     // Processor time the program used, once it has ended.
@@ -103,12 +118,21 @@ public:
     // Reads until the text is visible after the last text waited for this way.
     bool czekaj_na_widoczne(const std::string &tekst, std::chrono::milliseconds limit = 10s);
     termios tryb() const;
-    // The program's pid; as a job, the job's rather than the shell's.
-    pid_t pid() const { return zadanie_ > 0 ? zadanie_ : pid_; }
+    // The program's pid, whatever runs it: the shell, or a namespace's stand-in.
+    pid_t pid() const { return program_; }
+    // The processor time the program has used so far, and its state as /proc shows it
+    // ('S' waiting, 'R' running, 'T' stopped, ...; '?' once it is gone). Linux only.
+    std::chrono::microseconds czas_procesora_teraz() const;
+    char stan() const;
+    // Waits until the program has settled, its state other than running in several reads
+    // in a row, and returns that state; 'R' when it still runs at the time limit.
+    char ustalony_stan(std::chrono::milliseconds limit = 5s) const;
 
 private:
     bool czytaj(std::chrono::milliseconds limit);
     void do_powloki(char polecenie) const;
+    // What the shell answers a command with, up to `koniec`.
+    std::string odpowiedz_powloki(char koniec, std::chrono::milliseconds limit = 5s) const;
 
     int master_ = -1;
     int slave_ = -1; // kept open so the terminal's modes can be read after the program ends
@@ -116,6 +140,7 @@ private:
     int raport_ = -1;     // as a job: the shell reports a stop here
     int sterowanie_ = -1; // and takes commands here
     pid_t zadanie_ = -1;  // the job, under the shell
+    pid_t program_ = -1;  // the program itself
     std::string ekran_;
     std::size_t widoczne_od_ = 0;
     std::chrono::microseconds czas_procesora_{};

@@ -126,14 +126,10 @@ TEST(NaTerminalu, NumbersTypedAheadAnswerTheNextExercise)
                              "Wprowadz dlugosc pierwszego boku: ");
 }
 
-// Standard input from a file at a terminal: the pauses still read the terminal.
-TEST(NaTerminalu, PausesReadTheTerminalEvenWhenInputIsPiped)
+// The four pauses of a run whose answers come from a pipe, each ended by a key, and the
+// whole screen: only the prompts and results, with the driver's line ends.
+void cztery_pauzy_z_potoku(Terminal &t)
 {
-    const std::string odpowiedzi = "20\n150\n5\n2 1\n7\n12 4\n";
-    Start start;
-    start.wejscie_z_potoku = &odpowiedzi;
-    Terminal t(start);
-    const termios przed = t.tryb();
     czeka_po(t, temperatura + cisnienie + "OK");
     t.pisz("\r");
     czeka_po(t, "wynosi 5");
@@ -149,6 +145,18 @@ TEST(NaTerminalu, PausesReadTheTerminalEvenWhenInputIsPiped)
                              parzystosc_na_ekranie + "Liczba jest nieparzysta.\r\n" +
                              podzielnosc_na_ekranie +
                              "Wprowadz b: Liczba a jest podzielna przez b.");
+}
+
+const std::string odpowiedzi_z_potoku = "20\n150\n5\n2 1\n7\n12 4\n";
+
+// Standard input from a file at a terminal: the pauses still read the terminal.
+TEST(NaTerminalu, PausesReadTheTerminalEvenWhenInputIsPiped)
+{
+    Start start;
+    start.wejscie_z_potoku = &odpowiedzi_z_potoku;
+    Terminal t(start);
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(cztery_pauzy_z_potoku(t));
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 
@@ -258,6 +266,21 @@ TEST_F(JakoZadanie, ContinuedInTheBackgroundWaitsForFg)
     ASSERT_NO_FATAL_FAILURE(po_pauzie(t_, "x"));
 }
 
+// `stty intr ^K` at the shell while the job is stopped: the pause takes the terminal's
+// mode afresh when continued, and puts back the shell's mode as it is now, not as it was
+// when the pause began.
+TEST_F(JakoZadanie, ASettingChangedAtTheShellWhileStoppedIsKept)
+{
+    t_.stty_intr('\x0b');
+    const termios powloki = t_.tryb();
+    ASSERT_EQ(powloki.c_cc[VINTR], '\x0b');
+    t_.na_pierwszy_plan();
+    czeka_po(t_, "OK");
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t_, "x"));
+    ASSERT_NO_FATAL_FAILURE(do_konca(t_));
+    EXPECT_TRUE(ten_sam_tryb(t_.tryb(), powloki)) << "the interrupt key is back at Ctrl+C";
+}
+
 // SIGSTOP cannot be caught: the job stops with the pause's mode on, and the shell puts
 // its own back, as bash does. On `fg` the pause takes its mode again, so one key, not
 // echoed, ends it.
@@ -334,17 +357,35 @@ void PrintTo(const Klawisz &k, std::ostream *os)
     *os << k.nazwa;
 }
 
-// Whether the program runs with macOS's poll() standing in, which answers POLLNVAL for a
-// terminal at once: the rest of a key must still be waited for and read with its first
-// byte, and Esc alone must not wait for a byte that never comes.
-class JedenKlawisz : public ::testing::TestWithParam<std::tuple<Klawisz, bool>> {};
+// How the program is started for a key: as usual; with macOS's poll() standing in, which
+// answers POLLNVAL for a terminal at once; or with descriptors up to 1030 left open by
+// its caller, so that the terminal it opens lies above select()'s FD_SETSIZE. Each way
+// the rest of a key must still be waited for and read with its first byte, and Esc alone
+// must not wait for a byte that never comes.
+enum class Uruchomienie { zwykle, poll_jak_macos, wysoki_deskryptor };
+
+const char *przyrostek(Uruchomienie u)
+{
+    switch (u) {
+    case Uruchomienie::poll_jak_macos:
+        return "_PollAsOnMacOs";
+    case Uruchomienie::wysoki_deskryptor:
+        return "_AboveFdSetsize";
+    default:
+        return "";
+    }
+}
+
+class JedenKlawisz : public ::testing::TestWithParam<std::tuple<Klawisz, Uruchomienie>> {};
 
 TEST_P(JedenKlawisz, EndsExactlyOnePause)
 {
-    const auto &[klawisz, poll_jak_macos] = GetParam();
+    const auto &[klawisz, uruchomienie] = GetParam();
     Start start;
-    if (poll_jak_macos) {
+    if (uruchomienie == Uruchomienie::poll_jak_macos) {
         start.srodowisko = {std::string("LD_PRELOAD=") + POLL_JAK_MACOS};
+    } else if (uruchomienie == Uruchomienie::wysoki_deskryptor) {
+        start.otwarte_deskryptory = 1028;
     }
     Terminal t(start);
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
@@ -362,10 +403,13 @@ TEST_P(JedenKlawisz, EndsExactlyOnePause)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, JedenKlawisz,
-                         ::testing::Combine(::testing::ValuesIn(klawisze), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(klawisze),
+                                            ::testing::Values(Uruchomienie::zwykle,
+                                                              Uruchomienie::poll_jak_macos,
+                                                              Uruchomienie::wysoki_deskryptor)),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param).nazwa) +
-                                    (std::get<1>(info.param) ? "_PollAsOnMacOs" : "");
+                                    przyrostek(std::get<1>(info.param));
                          });
 
 // At wine's console: waits until the text is on screen, the console reads the terminal's
@@ -560,26 +604,103 @@ INSTANTIATE_TEST_SUITE_P(Signals, Niegrozny,
                                            Przerwanie{"Cont", "", SIGCONT}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
 
-// The first process of a PID namespace, as in a container started without an init
-// (`docker run -it`, `unshare --pid --fork`): the kernel drops a signal left at its
-// default there, so Ctrl+C at a pause does nothing, as it does at a prompt. The pause
-// keeps its mode and its handler: one key, not echoed, ends it and the session goes on.
-TEST(NaTerminalu, CtrlCAtAPauseAsAContainersFirstProcessDoesNothing)
+bool bez_przestrzeni_pid()
 {
-    if (!przestrzen_pid_dozwolona()) {
-        GTEST_SKIP() << "this process may not create a PID namespace (it needs CAP_SYS_ADMIN)";
+    return !przestrzen_pid_dozwolona();
+}
+constexpr const char *bez_przestrzeni_pid_powod =
+    "this process may not create a PID namespace (it needs CAP_SYS_ADMIN)";
+
+// The first process of a PID namespace, as in a container started without an init
+// (`docker run -it`), where it leads its own process group: the kernel drops a signal
+// left at its default there, so Ctrl+C and Ctrl+Z at a pause do nothing, as they do at
+// a prompt. The pause keeps its mode and its handler: one key, not echoed, ends it and
+// the session goes on.
+class JakoPierwszyWKontenerze : public ::testing::TestWithParam<Klawisz> {};
+
+TEST_P(JakoPierwszyWKontenerze, ASignalKeyAtAPauseDoesNothing)
+{
+    if (bez_przestrzeni_pid()) {
+        GTEST_SKIP() << bez_przestrzeni_pid_powod;
     }
     Start start;
     start.pierwszy_w_przestrzeni_pid = true;
     Terminal t(start);
     const termios przed = t.tryb();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    t.pisz("\x03");
+    t.pisz(GetParam().bajty);
     czeka_po(t, "OK");
-    t.pisz("\x03"); // the handler is still there, and so is the pause's mode after it
+    t.pisz(GetParam().bajty); // the handler is still there, and so is the pause's mode
     czeka_po(t, "OK");
     po_pauzie(t, "x");
     do_konca(t);
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, JakoPierwszyWKontenerze,
+                         ::testing::Values(Klawisz{"CtrlC", "\x03"}, Klawisz{"CtrlZ", "\x1a"}),
+                         [](const auto &info) { return std::string(info.param.nazwa); });
+
+// `unshare --pid --fork cwiczenia` typed at a shell: the program is its namespace's first
+// process, but its job, unshare's, was made outside, so it sees neither its own process
+// group nor the terminal's foreground one, and the kernel drops its stops. Still it
+// waits out its job's stop like any program: it neither reads the terminal nor changes
+// its mode until the job is continued in the foreground.
+Start jak_unshare_w_powloce()
+{
+    Start start = jako_zadanie();
+    start.pierwszy_w_przestrzeni_pid = true;
+    return start;
+}
+
+// Started in the background with its answers from a pipe, the job stops at the first
+// pause rather than take the terminal's mode, and after `fg` it runs to its end.
+TEST(JakoUnshare, StartedInTheBackgroundWaitsForFgAndRunsToItsEnd)
+{
+    if (bez_przestrzeni_pid()) {
+        GTEST_SKIP() << bez_przestrzeni_pid_powod;
+    }
+    Start start = jak_unshare_w_powloce();
+    start.w_tle = true;
+    start.wejscie_z_potoku = &odpowiedzi_z_potoku;
+    Terminal t(start);
+    const termios przed = t.tryb();
+    ASSERT_TRUE(t.wstrzymany()) << "screen so far:\n" << t.ekran();
+    EXPECT_EQ(t.ustalony_stan(), 'S') << "not waiting while its job is stopped";
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    t.na_pierwszy_plan();
+    ASSERT_NO_FATAL_FAILURE(cztery_pauzy_z_potoku(t));
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+}
+
+// Ctrl+Z at a pause: while the job is stopped the program waits without using the
+// processor, the shell has its mode and a whole line typed at it; `fg` and one key end
+// the pause.
+TEST(JakoUnshare, StoppedAtAPauseLeavesTheTerminalToTheShell)
+{
+    if (bez_przestrzeni_pid()) {
+        GTEST_SKIP() << bez_przestrzeni_pid_powod;
+    }
+    Terminal t(jak_unshare_w_powloce());
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    t.pisz("\x1a");
+    ASSERT_TRUE(t.wstrzymany());
+    EXPECT_EQ(t.ustalony_stan(), 'S') << "not waiting while its job is stopped";
+    const auto czas = t.czas_procesora_teraz();
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    t.pisz("stty -a\r");
+    EXPECT_EQ(t.linia_powloki(), "stty -a\n");
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    std::this_thread::sleep_for(300ms); // long enough for a spinning program to show
+    EXPECT_LT(t.czas_procesora_teraz() - czas, 100ms) << "busy while its job is stopped";
+    t.na_pierwszy_plan();
+    czeka_po(t, "OKstty -a\r\n");
+    t.pisz("x");
+    ASSERT_TRUE(t.czekaj_na("stty -a\r\n\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
+    t.pisz("5 2 1\r");
+    czeka_po(t, "wynosi 5");
+    ASSERT_NO_FATAL_FAILURE(do_konca(t));
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 

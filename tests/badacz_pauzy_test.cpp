@@ -424,8 +424,8 @@ public:
     void sprawdz(const Model &m)
     {
         if (m.ekran.size() > pokazane_) {
-            wymagaj(t_.czekaj_na_widoczne(m.ekran.substr(pokazane_), na_stan),
-                    "never shown: " + m.ekran.substr(pokazane_));
+            const bool pokazany = t_.czekaj_na_widoczne(m.ekran.substr(pokazane_), na_stan);
+            wymagaj(pokazany, "never shown: " + m.ekran.substr(pokazane_));
         }
         pokazane_ = m.ekran.size();
         m_ = m;
@@ -442,15 +442,16 @@ public:
         const bool bez_trybu = m.sigstop && !m.z_powloka();
         const termios oczekiwany = pauza ? tryb_pauzy(powloki) : powloki;
         const auto tryb_zgodny = [&] { return bez_trybu || zgodny(t_.tryb(), oczekiwany); };
-        wymagaj(czekaj(tryb_zgodny), std::string(pauza ? "not the pause's mode" : "not the shell's mode") +
-                                         ": " + opis_trybu(t_.tryb()) + ", expected " +
-                                         opis_trybu(oczekiwany));
+        const bool w_trybie = czekaj(tryb_zgodny);
+        wymagaj(w_trybie, std::string(pauza ? "not the pause's mode" : "not the shell's mode") +
+                              ": " + opis_trybu(t_.tryb()) + ", expected " +
+                              opis_trybu(oczekiwany));
         // A namespace's first process waits out a stop it cannot take.
         const std::string stany = !m.zatrzymany                                 ? "S"
                                   : m.u.rodzaj == Rodzaj::zadanie_w_przestrzeni ? "ST"
                                                                                 : "T";
-        wymagaj(czekaj([&] { return stany.find(t_.stan()) != std::string::npos; }),
-                std::string("process state ") + t_.stan() + ", expected one of " + stany);
+        const bool w_stanie = czekaj([&] { return stany.find(t_.stan()) != std::string::npos; });
+        wymagaj(w_stanie, std::string("process state ") + t_.stan() + ", expected one of " + stany);
 
         // Idle: nothing more comes, no processor time goes, the job does not stop.
         const auto przedtem = t_.czas_procesora_teraz();

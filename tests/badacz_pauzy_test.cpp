@@ -304,7 +304,7 @@ Model poczatek(const Uruchomienie &u)
         m.gdzie = Gdzie::pauza;
         m.naprzod = 3;
     }
-    m.uzbrojony = u.zatrzymanie_po_pauzie;
+    m.uzbrojony = u.zatrzymanie_po_pauzie && !m.ignoruje(SIGTSTP);
     if (u.w_tle) {
         m.zatrzymaj();
     }

@@ -872,6 +872,7 @@ void showValue(const Uruchomienie &u, std::ostream &os)
 
 // The exploration's time, from --sekundy; past it the remaining sessions pass unrun,
 // except while a failing one is shrunk.
+std::chrono::steady_clock::time_point od_kiedy;
 std::chrono::steady_clock::time_point do_kiedy;
 bool porazka = false;
 int sesje = 0;
@@ -902,7 +903,14 @@ RC_GTEST_PROP(BadaczPauzy, EverySessionKeepsTheInvariants, (const Uruchomienie &
         dokoncz(s);
         ++sesje;
     } catch (...) {
-        porazka = true;
+        if (!porazka) {
+            porazka = true;
+            const auto s = std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::steady_clock::now() - od_kiedy);
+            std::cout << "First failure in session " << sesje + 1 << ", after " << s.count()
+                      << " s; shrinking it\n"
+                      << std::flush;
+        }
         throw;
     }
 }
@@ -927,7 +935,8 @@ int main(int argc, char **argv)
                                    (rc_params != nullptr ? rc_params : "");
     setenv("RC_PARAMS", ustawienia.c_str(), 1);
     std::cout << "Exploring for " << sekundy << " s; replay with --seed " << seed << "\n";
-    do_kiedy = std::chrono::steady_clock::now() + std::chrono::seconds(sekundy);
+    od_kiedy = std::chrono::steady_clock::now();
+    do_kiedy = od_kiedy + std::chrono::seconds(sekundy);
 
     // Orphans of a run come here, to be checked and reaped.
     prctl(PR_SET_CHILD_SUBREAPER, 1);

@@ -51,7 +51,7 @@
 namespace {
 
 // How long a state may take to come, however busy the machine.
-constexpr auto na_stan = 10s;
+constexpr auto na_stan = 5s;
 
 // ---- How the program is started ----
 
@@ -377,19 +377,23 @@ bool czekaj(Warunek warunek)
     return true;
 }
 
+// Reaps whatever ended of the runs so far; true when nothing is left.
+bool nikogo_nie_ma()
+{
+    for (;;) {
+        const pid_t p = waitpid(-1, nullptr, WNOHANG);
+        if (p > 0 || (p < 0 && errno == EINTR)) {
+            continue;
+        }
+        return p < 0 && errno == ECHILD;
+    }
+}
+
 // Every process of a finished run has ended: this process is their subreaper, so
 // whatever outlived its parent is now this process's child.
 bool nikt_nie_zostal()
 {
-    return czekaj([] {
-        for (;;) {
-            const pid_t p = waitpid(-1, nullptr, WNOHANG);
-            if (p > 0 || (p < 0 && errno == EINTR)) {
-                continue;
-            }
-            return p < 0 && errno == ECHILD;
-        }
-    });
+    return czekaj(nikogo_nie_ma);
 }
 
 Start start_z(const Uruchomienie &u)
@@ -893,6 +897,7 @@ RC_GTEST_PROP(BadaczPauzy, EverySessionKeepsTheInvariants, (const Uruchomienie &
     }
     try {
         RC_TAG(u.rodzaj == Rodzaj::zadanie ? "job" : "namespace");
+        nikogo_nie_ma(); // what a failed session left, killed with its shell
         Sesja s(poczatek(u));
         rc::state::check(
             poczatek(u), s,

@@ -801,10 +801,16 @@ struct Okno : Akcja {
     void show(std::ostream &os) const override { os << "window " << kolumny << "x" << wiersze; }
 };
 
-// The terminal hung up, as when its window is closed.
+// The terminal hung up, as when its window is closed. Not while the job is stopped under
+// a shell that ignores SIGHUP: the shell stand-in would wait for a command for ever.
+bool rozlaczalny(const Model &m)
+{
+    return m.gdzie != Gdzie::koniec && !(m.zatrzymany && m.ignoruje(SIGHUP));
+}
+
 struct Rozlacz : Akcja {
-    explicit Rozlacz(const Model &m) { RC_PRE(m.gdzie != Gdzie::koniec); }
-    GDY(m.gdzie != Gdzie::koniec)
+    explicit Rozlacz(const Model &m) { RC_PRE(rozlaczalny(m)); }
+    GDY(rozlaczalny(m))
     void zmien(Model &m) const override
     {
         m.gdzie = Gdzie::koniec;

@@ -63,10 +63,10 @@ enum class Rodzaj {
 
 struct Uruchomienie {
     Rodzaj rodzaj = Rodzaj::zadanie;
-    bool z_pliku = false;                // answers from a file, the keys from the terminal
-    bool w_tle = false;                  // started with `&`
-    bool zatrzymanie_po_pauzie = false;  // stopped just as the first pause puts the mode back
-    std::vector<int> ignorowane;         // by the caller, as nohup does
+    bool z_pliku = false;               // answers from a file, the keys from the terminal
+    bool w_tle = false;                 // started with `&`
+    bool zatrzymanie_po_pauzie = false; // stopped just as the first pause puts the mode back
+    std::vector<int> ignorowane;        // by the caller, as nohup does
 };
 
 std::string plik_odpowiedzi; // the answers to all four exercises
@@ -104,8 +104,7 @@ struct Cwiczenie {
 Cwiczenie cwiczenie(const std::string &pytanie, const std::string &odpowiedz,
                     const std::string &calosc)
 {
-    return {bez_konca_linii(pytanie), odpowiedz,
-            bez_konca_linii(calosc.substr(pytanie.size()))};
+    return {bez_konca_linii(pytanie), odpowiedz, bez_konca_linii(calosc.substr(pytanie.size()))};
 }
 
 const std::array<Cwiczenie, 4> &cwiczenia()
@@ -182,18 +181,18 @@ constexpr cc_t ctrl_backslash = 0x1c;
 struct Model {
     Uruchomienie u;
     Gdzie gdzie = Gdzie::pytanie;
-    int cwiczenie = 0;          // whose prompt or pause
-    int naprzod = 0;            // answers waiting in the input for the next exercises
-    bool zatrzymany = false;    // stopped, the shell having the terminal
-    bool nowy_stop = false;     // the last action stopped it: the shell reports a stop
-    bool sigstop = false;       // stopped by SIGSTOP, which no handler sees
-    bool odlozony = false;      // stopped just as a pause ended: the rest comes once continued
-    bool uzbrojony = false;     // the stop at the first put-back of the mode is still to come
-    std::set<int> oczekujace;   // deadly signals sent while stopped
-    cc_t intr = ctrl_c;         // the shell's interrupt key (`stty intr`)
-    std::string ekran;          // the screen's text
-    std::set<int> konczace;     // the end: one of these signals, or status 0 when empty
-    bool rozlaczony = false;    // the end: the terminal hung up
+    int cwiczenie = 0;        // whose prompt or pause
+    int naprzod = 0;          // answers waiting in the input for the next exercises
+    bool zatrzymany = false;  // stopped, the shell having the terminal
+    bool nowy_stop = false;   // the last action stopped it: the shell reports a stop
+    bool sigstop = false;     // stopped by SIGSTOP, which no handler sees
+    bool odlozony = false;    // stopped just as a pause ended: the rest comes once continued
+    bool uzbrojony = false;   // the stop at the first put-back of the mode is still to come
+    std::set<int> oczekujace; // deadly signals sent while stopped
+    cc_t intr = ctrl_c;       // the shell's interrupt key (`stty intr`)
+    std::string ekran;        // the screen's text
+    std::set<int> konczace;   // the end: one of these signals, or status 0 when empty
+    bool rozlaczony = false;  // the end: the terminal hung up
 
     bool w_przestrzeni() const { return u.rodzaj != Rodzaj::zadanie; }
     bool z_powloka() const { return u.rodzaj != Rodzaj::kontener; }
@@ -254,7 +253,8 @@ struct Model {
     {
         const auto &c = cwiczenia()[static_cast<std::size_t>(cwiczenie)];
         for (int i = 0; i <= ile_naprzod; ++i) {
-            ekran += (i > 0 ? " " : "") + cwiczenia()[static_cast<std::size_t>(cwiczenie + i)].odpowiedz;
+            ekran +=
+                (i > 0 ? " " : "") + cwiczenia()[static_cast<std::size_t>(cwiczenie + i)].odpowiedz;
         }
         ekran += c.reszta;
         naprzod = ile_naprzod;
@@ -364,8 +364,7 @@ std::string widoczny_zapis(const std::string &bajty)
 
 // ---- The system under test ----
 
-template <typename Warunek>
-bool czekaj(Warunek warunek)
+template <typename Warunek> bool czekaj(Warunek warunek)
 {
     const auto do_kiedy = std::chrono::steady_clock::now() + na_stan;
     while (!warunek()) {
@@ -463,8 +462,8 @@ public:
         const auto potem = t_.czas_procesora_teraz();
         wymagaj(wiecej.empty(), "written while it should wait: " + widoczny_zapis(wiecej));
         wymagaj(potem - przedtem <= 20ms,
-                "processor time while waiting: " +
-                    std::to_string((potem - przedtem).count()) + " us in 50 ms");
+                "processor time while waiting: " + std::to_string((potem - przedtem).count()) +
+                    " us in 50 ms");
         if (m.z_powloka()) {
             wymagaj(!t_.wstrzymany(0ms), "the job stopped by itself");
         }
@@ -524,8 +523,11 @@ struct Akcja : rc::state::Command<Model, Sesja> {
 };
 
 // Drawn only where it may come next; checked again for a shrunk sequence.
-#define GDY(warunek)                                                                            \
-    void checkPreconditions(const Model &m) const override { RC_PRE(warunek); }
+#define GDY(warunek)                                                                               \
+    void checkPreconditions(const Model &m) const override                                         \
+    {                                                                                              \
+        RC_PRE(warunek);                                                                           \
+    }
 
 // A key press at a waiting pause: a letter, a control key (Ctrl+S, Q, V, O, D, Esc...),
 // a CSI or SS3 sequence (arrows, F-keys, with modifiers), the Linux console's F1 to F5, a
@@ -553,7 +555,8 @@ rc::Gen<std::string> gen_klawisz()
     };
     const auto zwykly = rc::gen::oneOf(
         map(inRange(0x20, 0x80), jeden), map(inRange(0x00, 0x20), jeden),
-        map(rc::gen::tuple(element<std::string>("[", "O"), element<std::string>("", "1", "15", "1;5", "2", "1;3"),
+        map(rc::gen::tuple(element<std::string>("[", "O"),
+                           element<std::string>("", "1", "15", "1;5", "2", "1;3"),
                            element('A', 'B', 'C', 'D', 'H', 'F', 'P', 'Q', 'R', 'S', 'Z', '~')),
             sekwencja),
         map(inRange('A', 'F'), [](char c) { return std::string("\x1b[[") + c; }),
@@ -605,7 +608,8 @@ struct Odpowiedz : Akcja {
     {
         std::string linia;
         for (int i = przed.cwiczenie; i <= przed.cwiczenie + naprzod; ++i) {
-            linia += (linia.empty() ? "" : " ") + cwiczenia()[static_cast<std::size_t>(i)].odpowiedz;
+            linia +=
+                (linia.empty() ? "" : " ") + cwiczenia()[static_cast<std::size_t>(i)].odpowiedz;
         }
         t.pisz(linia + "\r");
     }
@@ -890,8 +894,7 @@ int sesje = 0;
 } // namespace
 
 namespace rc {
-template <>
-struct Arbitrary<Uruchomienie> {
+template <> struct Arbitrary<Uruchomienie> {
     static Gen<Uruchomienie> arbitrary() { return gen_uruchomienie(); }
 };
 } // namespace rc
@@ -907,10 +910,9 @@ RC_GTEST_PROP(BadaczPauzy, EverySessionKeepsTheInvariants, (const Uruchomienie &
         Sesja s(poczatek(u));
         rc::state::check(
             poczatek(u), s,
-            rc::state::gen::execOneOfWithArgs<Klawisz, Klawisz, Klawisz, Odpowiedz, Odpowiedz,
-                                              KlawiszSygnalu, Zabij, Stop, Wznow, Wznow,
-                                              ZabijZadanie, SttyIntr, LiniaPowloki, Okno,
-                                              Rozlacz>());
+            rc::state::gen::execOneOfWithArgs<
+                Klawisz, Klawisz, Klawisz, Odpowiedz, Odpowiedz, KlawiszSygnalu, Zabij, Stop, Wznow,
+                Wznow, ZabijZadanie, SttyIntr, LiniaPowloki, Okno, Rozlacz>());
         dokoncz(s);
         ++sesje;
     } catch (...) {

@@ -118,6 +118,11 @@ const std::array<Cwiczenie, 4> &cwiczenia()
     return c;
 }
 
+const Cwiczenie &nr(int i)
+{
+    return cwiczenia().at(static_cast<std::size_t>(i));
+}
+
 // ---- Signals ----
 
 enum class Skutek { smierc, stop, nic };
@@ -228,7 +233,7 @@ struct Model {
             zakoncz({});
             return;
         }
-        const auto &c = cwiczenia()[static_cast<std::size_t>(++cwiczenie)];
+        const auto &c = nr(++cwiczenie);
         ekran += c.pytanie;
         gdzie = Gdzie::pytanie;
         if (naprzod > 0) {
@@ -251,10 +256,9 @@ struct Model {
 
     void odpowiedz(int ile_naprzod)
     {
-        const auto &c = cwiczenia()[static_cast<std::size_t>(cwiczenie)];
+        const auto &c = nr(cwiczenie);
         for (int i = 0; i <= ile_naprzod; ++i) {
-            ekran +=
-                (i > 0 ? " " : "") + cwiczenia()[static_cast<std::size_t>(cwiczenie + i)].odpowiedz;
+            ekran += (i > 0 ? " " : "") + nr(cwiczenie + i).odpowiedz;
         }
         ekran += c.reszta;
         naprzod = ile_naprzod;
@@ -298,9 +302,9 @@ Model poczatek(const Uruchomienie &u)
 {
     Model m;
     m.u = u;
-    m.ekran = cwiczenia()[0].pytanie;
+    m.ekran = nr(0).pytanie;
     if (u.z_pliku) {
-        m.ekran += cwiczenia()[0].reszta;
+        m.ekran += nr(0).reszta;
         m.gdzie = Gdzie::pauza;
         m.naprzod = 3;
     }
@@ -608,8 +612,7 @@ struct Odpowiedz : Akcja {
     {
         std::string linia;
         for (int i = przed.cwiczenie; i <= przed.cwiczenie + naprzod; ++i) {
-            linia +=
-                (linia.empty() ? "" : " ") + cwiczenia()[static_cast<std::size_t>(i)].odpowiedz;
+            linia += (linia.empty() ? "" : " ") + nr(i).odpowiedz;
         }
         t.pisz(linia + "\r");
     }

@@ -704,6 +704,37 @@ TEST(JakoUnshare, StoppedAtAPauseLeavesTheTerminalToTheShell)
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 
+// Found by the pause explorer (badacz_pauzy_test.cpp): stopped at a pause, continued in
+// the background, where its read stops it again, then `stty intr ^G` at the shell and a
+// signal that waits for the continue. After `fg` the pause's mode is still made from the
+// shell's mode as the shell left it, and that is the mode the run ends with.
+TEST(JakoUnshare, ASettingChangedAtTheShellIsKeptThroughASignalThatWaitedForFg)
+{
+    if (bez_przestrzeni_pid()) {
+        GTEST_SKIP() << bez_przestrzeni_pid_powod;
+    }
+    Start start = jak_unshare_w_powloce();
+    start.wejscie_z_potoku = &odpowiedzi_z_potoku;
+    Terminal t(start);
+    czeka_po(t, "OK");
+    t.pisz("\x1a");
+    ASSERT_TRUE(t.wstrzymany());
+    t.w_tle();
+    ASSERT_TRUE(t.wstrzymany()) << "a read in the background stops the job";
+    t.stty_intr('\x07');
+    for (int i = 0; i < 500 && t.tryb().c_cc[VINTR] != '\x07'; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const termios powloki = t.tryb();
+    ASSERT_EQ(powloki.c_cc[VINTR], '\x07');
+    kill(t.pid(), SIGALRM);
+    t.na_pierwszy_plan();
+    czeka_po(t, "OK");
+    EXPECT_EQ(t.tryb().c_cc[VINTR], '\x07') << "the pause's mode was made from a mode before stty";
+    ASSERT_NO_FATAL_FAILURE(cztery_pauzy_z_potoku(t));
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), powloki)) << "the interrupt key is back at Ctrl+C";
+}
+
 // After `stty -isig` the terminal sends no signal for the signal keys: at a pause each is
 // a key like any other, which ends that pause, and the run goes on.
 class BezIsig : public ::testing::TestWithParam<Klawisz> {};

@@ -281,6 +281,30 @@ TEST_F(JakoZadanie, ASettingChangedAtTheShellWhileStoppedIsKept)
     EXPECT_TRUE(ten_sam_tryb(t_.tryb(), powloki)) << "the interrupt key is back at Ctrl+C";
 }
 
+// Found by the pause explorer (badacz_pauzy_test.cpp): stopped by SIGSTOP, which no
+// handler sees, then `stty intr ^K` at the shell and a deadly signal that waits for the
+// continue. On `fg` the program dies by it, and leaves the shell's mode as the shell set
+// it, not as it was when the pause began.
+TEST(NaTerminalu, ADeadlySignalAfterSigstopAndSttyLeavesTheShellsNewMode)
+{
+    Terminal t(jako_zadanie());
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    kill(t.pid(), SIGSTOP);
+    ASSERT_TRUE(t.wstrzymany());
+    t.stty_intr('\x0b');
+    for (int i = 0; i < 500 && t.tryb().c_cc[VINTR] != '\x0b'; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const termios powloki = t.tryb();
+    ASSERT_EQ(powloki.c_cc[VINTR], '\x0b');
+    kill(t.pid(), SIGUSR1);
+    t.na_pierwszy_plan();
+    const int status = t.koniec();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGUSR1);
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), powloki)) << "the interrupt key is back at Ctrl+C";
+}
+
 // SIGSTOP cannot be caught: the job stops with the pause's mode on, and the shell puts
 // its own back, as bash does. On `fg` the pause takes its mode again, so one key, not
 // echoed, ends it.

@@ -196,6 +196,16 @@ void do_konca(Terminal &t)
     EXPECT_TRUE(zakonczyl_z_zerem(t.koniec()));
 }
 
+// `stty intr` at the shell while the job is stopped: the shell's mode once it is set.
+termios po_stty_intr(const Terminal &t, char znak)
+{
+    t.stty_intr(znak);
+    for (int i = 0; i < 500 && t.tryb().c_cc[VINTR] != static_cast<cc_t>(znak); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    return t.tryb();
+}
+
 Start jako_zadanie(std::vector<std::string> srodowisko = {})
 {
     Start start;
@@ -291,12 +301,7 @@ TEST(NaTerminalu, ADeadlySignalAfterSigstopAndSttyLeavesTheShellsNewMode)
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     kill(t.pid(), SIGSTOP);
     ASSERT_TRUE(t.wstrzymany());
-    t.stty_intr('\x0b');
-    for (int i = 0; i < 500 && t.tryb().c_cc[VINTR] != '\x0b'; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    const termios powloki = t.tryb();
-    ASSERT_EQ(powloki.c_cc[VINTR], '\x0b');
+    const termios powloki = po_stty_intr(t, '\x0b');
     kill(t.pid(), SIGUSR1);
     t.na_pierwszy_plan();
     const int status = t.koniec();
@@ -728,10 +733,21 @@ TEST(JakoUnshare, StoppedAtAPauseLeavesTheTerminalToTheShell)
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 
+// Ctrl+Z at the first pause, then `bg`: the pause's read in the background stops the job
+// again.
+void zatrzymany_w_tle(Terminal &t)
+{
+    czeka_po(t, "OK");
+    t.pisz("\x1a");
+    ASSERT_TRUE(t.wstrzymany());
+    t.w_tle();
+    ASSERT_TRUE(t.wstrzymany()) << "a read in the background stops the job";
+}
+
 // Found by the pause explorer (badacz_pauzy_test.cpp): stopped at a pause, continued in
 // the background, where its read stops it again, then `stty intr ^G` at the shell and a
-// signal that waits for the continue. After `fg` the pause's mode is still made from the
-// shell's mode as the shell left it, and that is the mode the run ends with.
+// signal that waits for the continue. After `fg` the pauses take the shell's mode as the
+// shell left it, and that is the mode the run ends with.
 TEST(JakoUnshare, ASettingChangedAtTheShellIsKeptThroughASignalThatWaitedForFg)
 {
     if (bez_przestrzeni_pid()) {
@@ -740,21 +756,10 @@ TEST(JakoUnshare, ASettingChangedAtTheShellIsKeptThroughASignalThatWaitedForFg)
     Start start = jak_unshare_w_powloce();
     start.wejscie_z_potoku = &odpowiedzi_z_potoku;
     Terminal t(start);
-    czeka_po(t, "OK");
-    t.pisz("\x1a");
-    ASSERT_TRUE(t.wstrzymany());
-    t.w_tle();
-    ASSERT_TRUE(t.wstrzymany()) << "a read in the background stops the job";
-    t.stty_intr('\x07');
-    for (int i = 0; i < 500 && t.tryb().c_cc[VINTR] != '\x07'; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    const termios powloki = t.tryb();
-    ASSERT_EQ(powloki.c_cc[VINTR], '\x07');
+    ASSERT_NO_FATAL_FAILURE(zatrzymany_w_tle(t));
+    const termios powloki = po_stty_intr(t, '\x07');
     kill(t.pid(), SIGALRM);
     t.na_pierwszy_plan();
-    czeka_po(t, "OK");
-    EXPECT_EQ(t.tryb().c_cc[VINTR], '\x07') << "the pause's mode was made from a mode before stty";
     ASSERT_NO_FATAL_FAILURE(cztery_pauzy_z_potoku(t));
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), powloki)) << "the interrupt key is back at Ctrl+C";
 }

@@ -894,6 +894,20 @@ std::chrono::steady_clock::time_point do_kiedy;
 bool porazka = false;
 int sesje = 0;
 
+// The first failing session: from now on the time limit waits for its shrinking.
+void zawiodla()
+{
+    if (porazka) {
+        return;
+    }
+    porazka = true;
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::steady_clock::now() - od_kiedy);
+    std::cout << "First failure in session " << sesje + 1 << ", after " << s.count()
+              << " s; shrinking it\n"
+              << std::flush;
+}
+
 } // namespace
 
 namespace rc {
@@ -918,15 +932,16 @@ RC_GTEST_PROP(BadaczPauzy, EverySessionKeepsTheInvariants, (const Uruchomienie &
                 Wznow, ZabijZadanie, SttyIntr, LiniaPowloki, Okno, Rozlacz>());
         dokoncz(s);
         ++sesje;
-    } catch (...) {
-        if (!porazka) {
-            porazka = true;
-            const auto s = std::chrono::duration_cast<std::chrono::seconds>(
-                std::chrono::steady_clock::now() - od_kiedy);
-            std::cout << "First failure in session " << sesje + 1 << ", after " << s.count()
-                      << " s; shrinking it\n"
-                      << std::flush;
+    } catch (const rc::detail::CaseResult &wynik) {
+        // RapidCheck also throws a session it discards (a precondition no longer met).
+        if (wynik.type == rc::detail::CaseResult::Type::Failure) {
+            zawiodla();
         }
+        throw;
+    } catch (const rc::GenerationFailure &) {
+        throw;
+    } catch (...) {
+        zawiodla();
         throw;
     }
 }

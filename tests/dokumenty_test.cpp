@@ -360,6 +360,128 @@ INSTANTIATE_TEST_SUITE_P(Dokumenty, Dokument,
                                            "doc/cwiczenia.pl.1.in"),
                          [](const auto &info) { return nazwa_testu(info.param); });
 
+// The manual pages as man(1) shows them at a terminal: every example fits 80 columns,
+// and no quoted program text, command or section name (the pages set them in bold or
+// italic) is hyphenated at 60, 80 or 120 columns.
+
+// One line of a formatted page: its characters, and which of them are bold or italic.
+struct Wiersz {
+    std::vector<std::string> znaki; // UTF-8, one character each
+    std::vector<bool> wyroznione;
+};
+
+// groff's terminal output in its old form (grotty -c): a bold character is written as
+// itself, a backspace and itself again, an italic one as an underscore, a backspace and
+// the character.
+std::vector<Wiersz> sformatowane_wiersze(const std::string &wyjscie)
+{
+    const auto znak = [&](std::size_t &i) {
+        std::size_t dlugosc = 1;
+        while (i + dlugosc < wyjscie.size() &&
+               (static_cast<unsigned char>(wyjscie[i + dlugosc]) & 0xc0) == 0x80) {
+            ++dlugosc;
+        }
+        std::string z = wyjscie.substr(i, dlugosc);
+        i += dlugosc;
+        return z;
+    };
+    std::vector<Wiersz> w(1);
+    for (std::size_t i = 0; i < wyjscie.size();) {
+        if (wyjscie[i] == '\n') {
+            w.emplace_back();
+            ++i;
+            continue;
+        }
+        std::string z = znak(i);
+        bool wyrozniony = false;
+        while (i < wyjscie.size() && wyjscie[i] == '\b') {
+            ++i;
+            z = znak(i);
+            wyrozniony = true;
+        }
+        w.back().znaki.push_back(z);
+        w.back().wyroznione.push_back(wyrozniony);
+    }
+    return w;
+}
+
+std::string tekst_wiersza(const Wiersz &w)
+{
+    std::string t;
+    for (const std::string &z : w.znaki) {
+        t += z;
+    }
+    return t;
+}
+
+// The page as `MANWIDTH=szerokosc man -l` shows it: man-db formats for a width w at a
+// line length of w*39/40, which is given to groff directly here, with nothing from the
+// caller's environment, so that the page comes out alike on every machine.
+std::vector<Wiersz> sformatowana_strona(const std::string &strona, int szerokosc)
+{
+    const std::string dlugosc = std::to_string(szerokosc * 39 / 40) + "n";
+    const std::string groff = CWICZENIA_GROFF;
+    const std::string katalog = groff.substr(0, groff.find_last_of('/'));
+    const std::vector<std::string> polecenie{
+        "env", "-i", "PATH=" + katalog + ":/usr/bin:/bin", "LC_ALL=C.UTF-8",
+        // preconv for the Polish page's UTF-8, tbl as man-db runs it, the old overstrike
+        // output that shows bold and italic
+        groff, "-k", "-Kutf-8", "-t", "-man", "-Tutf8", "-P-c", "-rLL=" + dlugosc,
+        "-rLT=" + dlugosc, std::string(CWICZENIA_BUDOWA) + "/" + strona};
+    const Wynik w = bez_terminala(polecenie, "");
+    EXPECT_TRUE(w.zdazyl && zakonczyl_z_zerem(w.status))
+        << "groff, status " << w.status << ": " << w.bledy;
+    EXPECT_NE(w.wyjscie, "") << "groff wrote nothing";
+    return sformatowane_wiersze(w.wyjscie);
+}
+
+class StronaPodrecznika : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        if (std::string(CWICZENIA_GROFF).empty()) {
+            GTEST_SKIP() << "groff not found: the pages cannot be formatted";
+        }
+    }
+};
+
+TEST_P(StronaPodrecznika, EveryLineFits80Columns)
+{
+    for (const Wiersz &w : sformatowana_strona(GetParam(), 80)) {
+        EXPECT_LE(w.znaki.size(), 80U)
+            << "at MANWIDTH=80, " << w.znaki.size() << " columns: " << tekst_wiersza(w);
+    }
+}
+
+TEST_P(StronaPodrecznika, NoQuotedTextIsHyphenated)
+{
+    const std::set<std::string> lacznik{"-", "\xe2\x80\x90"}; // a hyphen, U+2010
+    for (const int szerokosc : {60, 80, 120}) {
+        const auto wiersze = sformatowana_strona(GetParam(), szerokosc);
+        // Bold and italic must show, or there is nothing to check.
+        EXPECT_TRUE(std::any_of(wiersze.begin(), wiersze.end(),
+                                [](const Wiersz &w) {
+                                    return std::find(w.wyroznione.begin(), w.wyroznione.end(),
+                                                     true) != w.wyroznione.end();
+                                }))
+            << "no bold or italic text at MANWIDTH=" << szerokosc;
+        for (std::size_t i = 0; i + 1 < wiersze.size(); ++i) {
+            const Wiersz &w = wiersze[i];
+            const std::size_t n = w.znaki.size();
+            if (n >= 2 && lacznik.count(w.znaki[n - 1]) != 0 &&
+                (w.wyroznione[n - 1] || w.wyroznione[n - 2])) {
+                ADD_FAILURE() << "at MANWIDTH=" << szerokosc << ", a bold or italic text "
+                              << "broken at a hyphen: " << tekst_wiersza(w) << " / "
+                              << tekst_wiersza(wiersze[i + 1]);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Strony, StronaPodrecznika,
+                         ::testing::Values("man/man1/cwiczenia.1", "man/pl/man1/cwiczenia.1"),
+                         [](const auto &info) { return nazwa_testu(info.param); });
+
 // The reader of the examples: what it makes of a well-formed one, and that it refuses
 // a malformed one instead of passing over it.
 

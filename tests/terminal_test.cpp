@@ -502,14 +502,36 @@ TEST_P(KonsolaWindows, EveryKeyEndsExactlyOnePause)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KonsolaWindows,
-    ::testing::Values(KlawiszeKonsoli{"ArrowAndFunctionKeys",
-                                      {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[24~"}},
-                      // Outside the Basic Multilingual Plane: two records, a surrogate pair
-                      KlawiszeKonsoli{"Emoji", {"\xf0\x9f\x98\x80", "x", "\xf0\x9f\x91\x8d", "x"}}),
+    ::testing::Values(
+        KlawiszeKonsoli{"ArrowAndFunctionKeys", {"\x1b[A", "\x1bOP", "\x1b[15~", "\x1b[24~"}},
+        // Outside the Basic Multilingual Plane: two records, a surrogate pair
+        KlawiszeKonsoli{"Emoji", {"\xf0\x9f\x98\x80", "x", "\xf0\x9f\x91\x8d", "x"}},
+        // One character in several code points, as an emoji panel types it: a heart and its
+        // variation selector (U+2764 U+FE0F), a thumb and its skin tone (U+1F44D U+1F3FD), a
+        // flag's two regional indicators (U+1F1F5 U+1F1F1), a keycap (1 U+FE0F U+20E3), and
+        // a woman technologist with a skin tone, joined by U+200D to her computer
+        KlawiszeKonsoli{"Heart",
+                        {"\xe2\x9d\xa4\xef\xb8\x8f", "x", "\xe2\x9d\xa4\xef\xb8\x8f", "x"}},
+        KlawiszeKonsoli{
+            "ThumbWithSkinTone",
+            {"\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", "x", "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", "x"}},
+        KlawiszeKonsoli{
+            "Flag",
+            {"\xf0\x9f\x87\xb5\xf0\x9f\x87\xb1", "x", "\xf0\x9f\x87\xb5\xf0\x9f\x87\xb1", "x"}},
+        KlawiszeKonsoli{"Keycap",
+                        {"1\xef\xb8\x8f\xe2\x83\xa3", "x", "1\xef\xb8\x8f\xe2\x83\xa3", "x"}},
+        KlawiszeKonsoli{"ZeroWidthJoiner",
+                        {"\xf0\x9f\x91\xa9\xf0\x9f\x8f\xbd\xe2\x80\x8d"
+                         "\xf0\x9f\x92\xbb",
+                         "x",
+                         "\xf0\x9f\x91\xa9\xf0\x9f\x8f\xbd\xe2\x80\x8d"
+                         "\xf0\x9f\x92\xbb",
+                         "x"}}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 
-// The Windows key read fed console records directly (tests/klawisz_windows_test.cpp),
-// presses in several records that no terminal can type into wine's console included.
+// The Windows key read fed console records directly (tests/klawisz_windows_test.cpp):
+// presses in several records, events that are no key, and keys typed ahead, those that no
+// terminal can type into wine's console included.
 TEST(KonsolaWindowsRekordy, EveryPressIsTakenWithAllItsRecords)
 {
     Start start;

@@ -770,11 +770,18 @@ void zatrzymany_w_tle(Terminal &t)
 // the background, where its read stops it again, then `stty intr ^G` at the shell and a
 // signal that waits for the continue. After `fg` the pauses take the shell's mode as the
 // shell left it, and that is the mode the run ends with.
-TEST(JakoUnshare, ASettingChangedAtTheShellIsKeptThroughASignalThatWaitedForFg)
-{
-    if (bez_przestrzeni_pid()) {
-        GTEST_SKIP() << bez_przestrzeni_pid_powod;
+class JakoUnshareZPotoku : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (bez_przestrzeni_pid()) {
+            GTEST_SKIP() << bez_przestrzeni_pid_powod;
+        }
     }
+};
+
+TEST_F(JakoUnshareZPotoku, ASettingChangedAtTheShellIsKeptThroughASignalThatWaitedForFg)
+{
     Start start = jak_unshare_w_powloce();
     start.wejscie_z_potoku = &odpowiedzi_z_potoku;
     Terminal t(start);

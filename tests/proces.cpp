@@ -609,6 +609,9 @@ Terminal::Terminal(const Start &start)
     pid_ = fork();
     if (pid_ == 0) {
         z_rodzicem(rodzic);
+        // Only the test holds the master: closing it hangs the terminal up, also for a
+        // job whose shell is this forked child.
+        close(master_);
         w_terminalu(slave_, wejscie[0], raport[1], sterowanie[0], pid_programu[1], start);
     }
     program_ = pid_;
@@ -767,6 +770,12 @@ void Terminal::rozlacz()
 {
     close(master_);
     master_ = -1;
+}
+
+void Terminal::zmien_okno(unsigned short wiersze, unsigned short kolumny) const
+{
+    const winsize okno{wiersze, kolumny, 0, 0};
+    ioctl(master_, TIOCSWINSZ, &okno);
 }
 
 void Terminal::pisz(const std::string &bajty) const

@@ -110,6 +110,9 @@ public:
     std::string linia_powloki(std::chrono::milliseconds limit = 5s) const;
     // Hangs the terminal up, as closing a terminal window does.
     void rozlacz();
+    // Resizes the terminal's window, as dragging its corner does: the foreground process
+    // group gets SIGWINCH.
+    void zmien_okno(unsigned short wiersze, unsigned short kolumny) const;
     // Processor time the program used, once it has ended.
     std::chrono::microseconds czas_procesora() const { return czas_procesora_; }
 

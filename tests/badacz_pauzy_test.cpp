@@ -1,0 +1,990 @@
+// The pause explored rather than enumerated: RapidCheck draws random sessions of keys,
+// answers, signals and job control, the program runs each on a pseudo-terminal under the
+// harness's job-control shell, and after every action the session is checked against
+// what must hold whatever came before:
+// 1. while the program is stopped or gone, the terminal has the mode the shell last set;
+// 2. while a pause waits in the foreground, the terminal has the pause's mode;
+// 3. each key press ends exactly one pause, and the next answer reaches its prompt;
+// 4. the program uses no processor time while it waits or is stopped;
+// 5. the run ends as its actions say: status 0 after the last key, or the signal that
+//    ended it;
+// 6. no process of the run outlives it.
+// Every check waits for a state (the screen's text, the process's state in /proc, the
+// terminal's mode), never for a time: a slow machine makes a session slower, not wrong.
+//
+//   cwiczenia_badacz_pauzy [--seed N] [--sekundy S]
+//
+// explores for S seconds (default 20) from seed N (default: a new one, printed), and a
+// failing seed replays exactly. RC_PARAMS takes RapidCheck's own settings
+// (max_size=N for longer sessions, max_success=N to stop after N sessions).
+
+#include "proces.h"
+#include "teksty.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+#include <rapidcheck/state.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// How long a state may take to come, however busy the machine.
+constexpr auto na_stan = 5s;
+
+// ---- How the program is started ----
+
+enum class Rodzaj {
+    zadanie,               // a job under the shell
+    zadanie_w_przestrzeni, // `unshare --pid --fork cwiczenia` as a job: the group lies outside
+    kontener,              // a container's first process, leading its own group
+};
+
+struct Uruchomienie {
+    Rodzaj rodzaj = Rodzaj::zadanie;
+    bool z_pliku = false;               // answers from a file, the keys from the terminal
+    bool w_tle = false;                 // started with `&`
+    bool zatrzymanie_po_pauzie = false; // stopped just as the first pause puts the mode back
+    std::vector<int> ignorowane;        // by the caller, as nohup does
+};
+
+std::string plik_odpowiedzi; // the answers to all four exercises
+
+bool przestrzen_dozwolona()
+{
+    static const bool dozwolona = [] {
+        const bool tak = przestrzen_pid_dozwolona();
+        if (!tak) {
+            std::cout << "This process may not create a PID namespace (it needs CAP_SYS_ADMIN): "
+                         "the starts in a namespace are left out.\n";
+        }
+        return tak;
+    }();
+    return dozwolona;
+}
+
+// ---- The session as the user sees it ----
+
+// The screen's text as Terminal::widoczne() gives it, without line ends.
+std::string bez_konca_linii(const std::string &tekst)
+{
+    std::string wynik;
+    std::copy_if(tekst.begin(), tekst.end(), std::back_inserter(wynik),
+                 [](char c) { return c != '\n'; });
+    return wynik;
+}
+
+struct Cwiczenie {
+    std::string pytanie;   // up to its first prompt
+    std::string odpowiedz; // typed there
+    std::string reszta;    // the rest: the other prompts, answered at once, and the result
+};
+
+Cwiczenie cwiczenie(const std::string &pytanie, const std::string &odpowiedz,
+                    const std::string &calosc)
+{
+    return {bez_konca_linii(pytanie), odpowiedz, bez_konca_linii(calosc.substr(pytanie.size()))};
+}
+
+const std::array<Cwiczenie, 4> &cwiczenia()
+{
+    static const std::array<Cwiczenie, 4> c = {
+        cwiczenie(temperatura, "20 150", ok),
+        cwiczenie(ile_katow, "5 2 1", piatka),
+        cwiczenie(parzystosc, "7", nieparzysta),
+        cwiczenie(podzielnosc, "12 4", podzielna),
+    };
+    return c;
+}
+
+const Cwiczenie &nr(int i)
+{
+    return cwiczenia().at(static_cast<std::size_t>(i));
+}
+
+// ---- Signals ----
+
+enum class Skutek { smierc, stop, nic };
+
+// The default action of a signal.
+Skutek skutek(int sig)
+{
+    switch (sig) {
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+        return Skutek::stop;
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+        return Skutek::nic;
+    default:
+        return Skutek::smierc;
+    }
+}
+
+bool zatrzymujacy(int sig)
+{
+    return skutek(sig) == Skutek::stop || sig == SIGCONT;
+}
+
+// Every signal a process can catch, real-time ones included (not those the C library
+// keeps for itself, below SIGRTMIN).
+std::vector<int> lapalne()
+{
+    std::vector<int> s;
+    for (int sig = 1; sig < 32; ++sig) {
+        if (sig != SIGKILL && sig != SIGSTOP) {
+            s.push_back(sig);
+        }
+    }
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        s.push_back(sig);
+    }
+    return s;
+}
+
+std::string nazwa(int sig)
+{
+    if (sig >= SIGRTMIN && sig <= SIGRTMAX) {
+        return "SIGRTMIN+" + std::to_string(sig - SIGRTMIN);
+    }
+    const char *n = sigabbrev_np(sig);
+    return n != nullptr ? std::string("SIG") + n : std::to_string(sig);
+}
+
+// ---- The model: what the session must look like ----
+
+enum class Gdzie { pytanie, pauza, koniec };
+
+constexpr cc_t ctrl_c = 0x03;
+constexpr cc_t ctrl_z = 0x1a;
+constexpr cc_t ctrl_backslash = 0x1c;
+
+struct Model {
+    Uruchomienie u;
+    Gdzie gdzie = Gdzie::pytanie;
+    int cwiczenie = 0;        // whose prompt or pause
+    int naprzod = 0;          // answers waiting in the input for the next exercises
+    bool zatrzymany = false;  // stopped, the shell having the terminal
+    bool nowy_stop = false;   // the last action stopped it: the shell reports a stop
+    bool sigstop = false;     // stopped by SIGSTOP, which no handler sees
+    bool odlozony = false;    // stopped just as a pause ended: the rest comes once continued
+    bool uzbrojony = false;   // the stop at the first put-back of the mode is still to come
+    std::set<int> oczekujace; // deadly signals sent while stopped
+    cc_t intr = ctrl_c;       // the shell's interrupt key (`stty intr`)
+    std::string ekran;        // the screen's text
+    std::set<int> konczace;   // the end: one of these signals, or status 0 when empty
+    bool rozlaczony = false;  // the end: the terminal hung up
+
+    bool w_przestrzeni() const { return u.rodzaj != Rodzaj::zadanie; }
+    bool z_powloka() const { return u.rodzaj != Rodzaj::kontener; }
+    bool dziala() const { return gdzie != Gdzie::koniec && !zatrzymany; }
+    bool pauza_czeka() const { return dziala() && gdzie == Gdzie::pauza; }
+    bool ignoruje(int sig) const
+    {
+        return std::find(u.ignorowane.begin(), u.ignorowane.end(), sig) != u.ignorowane.end();
+    }
+    // Whether the signal ends the program: the kernel drops a namespace's first process's
+    // signals left at their default, also the one its handler raises.
+    bool zabija(int sig) const
+    {
+        return skutek(sig) == Skutek::smierc && !ignoruje(sig) && !w_przestrzeni();
+    }
+
+    void zakoncz(std::set<int> sygnaly)
+    {
+        gdzie = Gdzie::koniec;
+        konczace = std::move(sygnaly);
+    }
+    void zatrzymaj()
+    {
+        zatrzymany = true;
+        nowy_stop = true;
+    }
+
+    // The next exercise runs up to its prompt, or through to its pause on answers
+    // already given.
+    void nastepne()
+    {
+        if (cwiczenie == 3) {
+            zakoncz({});
+            return;
+        }
+        const auto &c = nr(++cwiczenie);
+        ekran += c.pytanie;
+        gdzie = Gdzie::pytanie;
+        if (naprzod > 0) {
+            --naprzod;
+            ekran += c.reszta;
+            gdzie = Gdzie::pauza;
+        }
+    }
+
+    void klawisz()
+    {
+        if (uzbrojony) {
+            uzbrojony = false;
+            odlozony = true;
+            zatrzymaj();
+            return;
+        }
+        nastepne();
+    }
+
+    void odpowiedz(int ile_naprzod)
+    {
+        const auto &c = nr(cwiczenie);
+        for (int i = 0; i <= ile_naprzod; ++i) {
+            ekran += (i > 0 ? " " : "") + nr(cwiczenie + i).odpowiedz;
+        }
+        ekran += c.reszta;
+        naprzod = ile_naprzod;
+        gdzie = Gdzie::pauza;
+    }
+
+    // A signal reaches the running program, from kill or from the terminal.
+    void dostaje(int sig)
+    {
+        if (ignoruje(sig)) {
+            return;
+        }
+        if (zabija(sig)) {
+            zakoncz({sig});
+        } else if (skutek(sig) == Skutek::stop && u.rodzaj == Rodzaj::zadanie) {
+            zatrzymaj();
+        }
+    }
+
+    // Continued by the shell, in the foreground or the background.
+    void wznow(bool na_pierwszym_planie)
+    {
+        zatrzymany = false;
+        sigstop = false;
+        if (!oczekujace.empty()) {
+            zakoncz(oczekujace);
+            return;
+        }
+        if (odlozony) {
+            odlozony = false;
+            nastepne();
+        }
+        // In the background its next read of the terminal stops it again.
+        if (!na_pierwszym_planie && gdzie != Gdzie::koniec) {
+            zatrzymaj();
+        }
+    }
+};
+
+Model poczatek(const Uruchomienie &u)
+{
+    Model m;
+    m.u = u;
+    m.ekran = nr(0).pytanie;
+    if (u.z_pliku) {
+        m.ekran += nr(0).reszta;
+        m.gdzie = Gdzie::pauza;
+        m.naprzod = 3;
+    }
+    m.uzbrojony = u.zatrzymanie_po_pauzie && !m.ignoruje(SIGTSTP);
+    if (u.w_tle) {
+        m.zatrzymaj();
+    }
+    return m;
+}
+
+// The modes the checks expect.
+termios tryb_powloki(const termios &poczatkowy, const Model &m)
+{
+    termios t = poczatkowy;
+    t.c_cc[VINTR] = m.intr;
+    return t;
+}
+
+// The shell's mode with keys read raw: no line editing, echo or flow control, the signal
+// keys as the shell has them.
+termios tryb_pauzy(const termios &powloki)
+{
+    termios t = powloki;
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    return t;
+}
+
+// As ten_sam_tryb, but for the counts of a raw read, which the pause sets as it needs.
+bool zgodny(termios jest, termios ma_byc)
+{
+    for (termios *t : {&jest, &ma_byc}) {
+        t->c_cc[VMIN] = 0;
+        t->c_cc[VTIME] = 0;
+    }
+    return ten_sam_tryb(jest, ma_byc);
+}
+
+std::string opis_trybu(const termios &t)
+{
+    std::ostringstream o;
+    o << std::hex << "iflag " << t.c_iflag << " lflag " << t.c_lflag << " intr "
+      << static_cast<int>(t.c_cc[VINTR]);
+    return o.str();
+}
+
+std::string widoczny_zapis(const std::string &bajty)
+{
+    std::ostringstream o;
+    for (const unsigned char c : bajty) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            o << c;
+        } else {
+            char x[8];
+            std::snprintf(x, sizeof x, "\\x%02x", c);
+            o << x;
+        }
+    }
+    return o.str();
+}
+
+// ---- The system under test ----
+
+template <typename Warunek> bool czekaj(Warunek warunek)
+{
+    const auto do_kiedy = std::chrono::steady_clock::now() + na_stan;
+    while (!warunek()) {
+        if (std::chrono::steady_clock::now() > do_kiedy) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Reaps whatever ended of the runs so far; true when nothing is left.
+bool nikogo_nie_ma()
+{
+    for (;;) {
+        const pid_t p = waitpid(-1, nullptr, WNOHANG);
+        if (p > 0 || (p < 0 && errno == EINTR)) {
+            continue;
+        }
+        return p < 0 && errno == ECHILD;
+    }
+}
+
+// Every process of a finished run has ended: this process is their subreaper, so
+// whatever outlived its parent is now this process's child.
+bool nikt_nie_zostal()
+{
+    return czekaj(nikogo_nie_ma);
+}
+
+Start start_z(const Uruchomienie &u)
+{
+    Start s;
+    s.jako_zadanie = u.rodzaj != Rodzaj::kontener;
+    s.pierwszy_w_przestrzeni_pid = u.rodzaj != Rodzaj::zadanie;
+    s.w_tle = u.w_tle;
+    s.wejscie_z_pliku = u.z_pliku ? plik_odpowiedzi.c_str() : nullptr;
+    s.ignorowane = u.ignorowane;
+    if (u.zatrzymanie_po_pauzie) {
+        s.srodowisko = {std::string("LD_PRELOAD=") + ZATRZYMANIE_PO_PAUZIE};
+    }
+    return s;
+}
+
+class Sesja {
+public:
+    explicit Sesja(const Model &m) : t_(start_z(m.u)), przed_(t_.tryb()) { sprawdz(m); }
+
+    Terminal &t() { return t_; }
+    const Model &model() const { return m_; }
+
+    void wymagaj(bool warunek, const std::string &co) const
+    {
+        if (!warunek) {
+            RC_FAIL(co + "\nscreen so far:\n" + widoczny_zapis(t_.ekran()));
+        }
+    }
+
+    // Checks the session against the model after an action.
+    void sprawdz(const Model &m)
+    {
+        if (m.ekran.size() > pokazane_) {
+            const bool pokazany = t_.czekaj_na_widoczne(m.ekran.substr(pokazane_), na_stan);
+            wymagaj(pokazany, "never shown: " + m.ekran.substr(pokazane_));
+        }
+        pokazane_ = m.ekran.size();
+        m_ = m;
+        if (m.gdzie == Gdzie::koniec) {
+            sprawdz_koniec(m);
+            return;
+        }
+        if (m.nowy_stop) {
+            wymagaj(t_.wstrzymany(na_stan), "the job did not stop");
+        }
+        const termios powloki = tryb_powloki(przed_, m);
+        const bool pauza = m.gdzie == Gdzie::pauza && !m.zatrzymany;
+        // Stopped by SIGSTOP with no shell: nobody could put the mode back.
+        const bool bez_trybu = m.sigstop && !m.z_powloka();
+        const termios oczekiwany = pauza ? tryb_pauzy(powloki) : powloki;
+        const auto tryb_zgodny = [&] { return bez_trybu || zgodny(t_.tryb(), oczekiwany); };
+        const bool w_trybie = czekaj(tryb_zgodny);
+        wymagaj(w_trybie, std::string(pauza ? "not the pause's mode" : "not the shell's mode") +
+                              ": " + opis_trybu(t_.tryb()) + ", expected " +
+                              opis_trybu(oczekiwany));
+        // A namespace's first process waits out a stop it cannot take.
+        const std::string stany = !m.zatrzymany                                 ? "S"
+                                  : m.u.rodzaj == Rodzaj::zadanie_w_przestrzeni ? "ST"
+                                                                                : "T";
+        const bool w_stanie = czekaj([&] { return stany.find(t_.stan()) != std::string::npos; });
+        wymagaj(w_stanie, std::string("process state ") + t_.stan() + ", expected one of " + stany);
+
+        // Idle: nothing more comes, no processor time goes, the job does not stop.
+        const auto przedtem = t_.czas_procesora_teraz();
+        const std::string wiecej = t_.w_ciagu(50ms);
+        const auto potem = t_.czas_procesora_teraz();
+        wymagaj(wiecej.empty(), "written while it should wait: " + widoczny_zapis(wiecej));
+        wymagaj(potem - przedtem <= 20ms,
+                "processor time while waiting: " + std::to_string((potem - przedtem).count()) +
+                    " us in 50 ms");
+        if (m.z_powloka()) {
+            wymagaj(!t_.wstrzymany(0ms), "the job stopped by itself");
+        }
+        wymagaj(tryb_zgodny(), "the mode changed while it waited: " + opis_trybu(t_.tryb()));
+        wymagaj(t_.widoczne() == m.ekran, "the screen is not as expected: " + m.ekran);
+    }
+
+private:
+    void sprawdz_koniec(const Model &m)
+    {
+        const int status = t_.koniec(na_stan);
+        wymagaj(status != -1, "it did not end");
+        if (m.rozlaczony) {
+            wymagaj(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP),
+                    "after the hang-up, status " + std::to_string(status));
+        } else if (m.konczace.empty()) {
+            wymagaj(zakonczyl_z_zerem(status), "status " + std::to_string(status) + ", not 0");
+        } else {
+            std::string jakie;
+            for (const int sig : m.konczace) {
+                jakie += " " + nazwa(sig);
+            }
+            wymagaj(WIFSIGNALED(status) && m.konczace.count(WTERMSIG(status)) == 1,
+                    "status " + std::to_string(status) + ", not a death by" + jakie);
+            wymagaj(ten_sam_tryb(t_.tryb(), tryb_powloki(przed_, m)),
+                    "ended without the shell's mode: " + opis_trybu(t_.tryb()));
+        }
+        if (!m.rozlaczony) {
+            wymagaj(t_.widoczne() == m.ekran, "the screen is not as expected: " + m.ekran);
+        }
+        wymagaj(nikt_nie_zostal(), "a process of the run outlived it");
+    }
+
+    Terminal t_;
+    termios przed_; // the shell's mode as the session began
+    Model m_;
+    std::size_t pokazane_ = 0;
+};
+
+// ---- The actions ----
+
+struct Akcja : rc::state::Command<Model, Sesja> {
+    void apply(Model &m) const final
+    {
+        m.nowy_stop = false;
+        zmien(m);
+    }
+    void run(const Model &przed, Sesja &s) const final
+    {
+        Model po = przed;
+        apply(po);
+        wykonaj(przed, s.t());
+        s.sprawdz(po);
+    }
+    virtual void zmien(Model &m) const = 0;
+    virtual void wykonaj(const Model &przed, Terminal &t) const = 0;
+};
+
+// Drawn only where it may come next; checked again for a shrunk sequence.
+#define GDY(warunek)                                                                               \
+    void checkPreconditions(const Model &m) const override                                         \
+    {                                                                                              \
+        RC_PRE(warunek);                                                                           \
+    }
+
+// A key press at a waiting pause: a letter, a control key (Ctrl+S, Q, V, O, D, Esc...),
+// a CSI or SS3 sequence (arrows, F-keys, with modifiers), the Linux console's F1 to F5, a
+// UTF-8 character, or Alt with any of these.
+rc::Gen<std::string> gen_klawisz()
+{
+    using rc::gen::element;
+    using rc::gen::inRange;
+    using rc::gen::map;
+    const auto jeden = [](int c) { return std::string(1, static_cast<char>(c)); };
+    const auto utf8 = [](std::uint32_t z) {
+        std::string s;
+        if (z < 0x800) {
+            s = {static_cast<char>(0xc0 | (z >> 6))};
+        } else if (z < 0x10000) {
+            s = {static_cast<char>(0xe0 | (z >> 12)), static_cast<char>(0x80 | ((z >> 6) & 0x3f))};
+        } else {
+            s = {static_cast<char>(0xf0 | (z >> 18)), static_cast<char>(0x80 | ((z >> 12) & 0x3f)),
+                 static_cast<char>(0x80 | ((z >> 6) & 0x3f))};
+        }
+        return s + static_cast<char>(0x80 | (z & 0x3f));
+    };
+    const auto sekwencja = [](const std::tuple<std::string, std::string, char> &k) {
+        return "\x1b" + std::get<0>(k) + std::get<1>(k) + std::get<2>(k);
+    };
+    const auto zwykly = rc::gen::oneOf(
+        map(inRange(0x20, 0x80), jeden), map(inRange(0x00, 0x20), jeden),
+        map(rc::gen::tuple(element<std::string>("[", "O"),
+                           element<std::string>("", "1", "15", "1;5", "2", "1;3"),
+                           element('A', 'B', 'C', 'D', 'H', 'F', 'P', 'Q', 'R', 'S', 'Z', '~')),
+            sekwencja),
+        map(inRange('A', 'F'), [](char c) { return std::string("\x1b[[") + c; }),
+        map(rc::gen::suchThat(inRange<std::uint32_t>(0x80, 0x110000),
+                              [](std::uint32_t z) { return z < 0xd800 || z > 0xdfff; }),
+            utf8));
+    return rc::gen::oneOf(zwykly, map(zwykly, [](const std::string &k) { return "\x1b" + k; }));
+}
+
+// Not a key that the terminal turns into a signal.
+bool bez_sygnalu(const Model &m, const std::string &bajty)
+{
+    return std::none_of(bajty.begin(), bajty.end(), [&](char c) {
+        const auto b = static_cast<cc_t>(c);
+        return b == m.intr || b == ctrl_backslash || b == ctrl_z;
+    });
+}
+
+struct Klawisz : Akcja {
+    std::string bajty;
+    explicit Klawisz(const Model &m) : bajty(*gen_klawisz())
+    {
+        RC_PRE(m.pauza_czeka() && bez_sygnalu(m, bajty));
+    }
+    explicit Klawisz(std::string b) : bajty(std::move(b)) {}
+    GDY(m.pauza_czeka() && bez_sygnalu(m, bajty))
+    void zmien(Model &m) const override { m.klawisz(); }
+    void wykonaj(const Model & /*przed*/, Terminal &t) const override { t.pisz(bajty); }
+    void show(std::ostream &os) const override { os << "key \"" << widoczny_zapis(bajty) << '"'; }
+};
+
+bool pytanie_czeka(const Model &m)
+{
+    return m.dziala() && m.gdzie == Gdzie::pytanie;
+}
+
+// The answer at a prompt, and the answers to the next exercises with it on one line.
+struct Odpowiedz : Akcja {
+    int naprzod = 0;
+    explicit Odpowiedz(const Model &m)
+    {
+        RC_PRE(pytanie_czeka(m));
+        naprzod = *rc::gen::inRange(0, 4 - m.cwiczenie);
+    }
+    explicit Odpowiedz(int n) : naprzod(n) {}
+    GDY(pytanie_czeka(m) && m.cwiczenie + naprzod <= 3)
+    void zmien(Model &m) const override { m.odpowiedz(naprzod); }
+    void wykonaj(const Model &przed, Terminal &t) const override
+    {
+        std::string linia;
+        for (int i = przed.cwiczenie; i <= przed.cwiczenie + naprzod; ++i) {
+            linia += (linia.empty() ? "" : " ") + nr(i).odpowiedz;
+        }
+        t.pisz(linia + "\r");
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "answer" << (naprzod > 0 ? " with " + std::to_string(naprzod) + " more ahead" : "");
+    }
+};
+
+// Ctrl+C (or whatever `stty intr` made the interrupt key), Ctrl+\ and Ctrl+Z at a pause.
+struct KlawiszSygnalu : Akcja {
+    int sig = SIGINT;
+    explicit KlawiszSygnalu(const Model &m) : sig(*rc::gen::element(SIGINT, SIGQUIT, SIGTSTP))
+    {
+        RC_PRE(dozwolony(m));
+    }
+    bool dozwolony(const Model &m) const
+    {
+        // Ctrl+\ would end unshare itself, which leaves its child behind as a real one does.
+        return m.pauza_czeka() && !m.uzbrojony &&
+               !(sig == SIGQUIT && m.u.rodzaj == Rodzaj::zadanie_w_przestrzeni);
+    }
+    GDY(dozwolony(m))
+    void zmien(Model &m) const override
+    {
+        if (sig == SIGTSTP && m.u.rodzaj == Rodzaj::zadanie_w_przestrzeni && !m.ignoruje(sig)) {
+            m.zatrzymaj(); // the job is unshare's, which stops
+            return;
+        }
+        m.dostaje(sig);
+    }
+    void wykonaj(const Model &przed, Terminal &t) const override
+    {
+        const cc_t znak = sig == SIGINT ? przed.intr : sig == SIGQUIT ? ctrl_backslash : ctrl_z;
+        t.pisz(std::string(1, static_cast<char>(znak)));
+    }
+    void show(std::ostream &os) const override
+    {
+        os << (sig == SIGINT ? "the interrupt key" : sig == SIGQUIT ? "Ctrl+\\" : "Ctrl+Z");
+    }
+};
+
+// kill -SIG with any signal the program can catch, while it runs or is stopped.
+struct Zabij : Akcja {
+    int sig = SIGTERM;
+    explicit Zabij(const Model &m) : sig(*rc::gen::elementOf(lapalne())) { RC_PRE(dozwolony(m)); }
+    bool dozwolony(const Model &m) const
+    {
+        if (m.gdzie == Gdzie::koniec || m.uzbrojony) {
+            return false;
+        }
+        // A stopped job is moved by the shell; a namespace's first process sent a stop of
+        // its own (not its job's) would wait for a continue that the shell never sends.
+        if (m.zatrzymany || m.u.rodzaj == Rodzaj::zadanie_w_przestrzeni) {
+            return !zatrzymujacy(sig);
+        }
+        return true;
+    }
+    GDY(dozwolony(m))
+    void zmien(Model &m) const override
+    {
+        if (!m.zatrzymany) {
+            m.dostaje(sig);
+        } else if (m.zabija(sig)) {
+            m.oczekujace.insert(sig); // until the job is continued
+        }
+    }
+    void wykonaj(const Model & /*przed*/, Terminal &t) const override { kill(t.pid(), sig); }
+    void show(std::ostream &os) const override { os << "kill -" << nazwa(sig); }
+};
+
+// kill -STOP %1, which no handler sees: the shell puts its own mode back, as bash does.
+struct Stop : Akcja {
+    explicit Stop(const Model &m) { RC_PRE(m.dziala()); }
+    GDY(m.dziala())
+    void zmien(Model &m) const override
+    {
+        m.zatrzymany = true;
+        m.sigstop = true;
+    }
+    void wykonaj(const Model &przed, Terminal &t) const override
+    {
+        if (!przed.z_powloka()) {
+            kill(t.pid(), SIGSTOP);
+            return;
+        }
+        kill(-getpgid(t.pid()), SIGSTOP);
+        if (t.wstrzymany(na_stan)) {
+            t.przywroc_tryb();
+        }
+    }
+    void show(std::ostream &os) const override { os << "kill -STOP"; }
+};
+
+bool zatrzymane_zadanie(const Model &m)
+{
+    return m.gdzie != Gdzie::koniec && m.zatrzymany && m.z_powloka();
+}
+
+// fg, bg, or for a container's stopped first process, kill -CONT.
+struct Wznow : Akcja {
+    bool na_pierwszy_plan = true;
+    explicit Wznow(const Model &m) : na_pierwszy_plan(*rc::gen::arbitrary<bool>())
+    {
+        RC_PRE(dozwolony(m));
+    }
+    explicit Wznow(bool fg) : na_pierwszy_plan(fg) {}
+    bool dozwolony(const Model &m) const
+    {
+        return m.gdzie != Gdzie::koniec && m.zatrzymany && (m.z_powloka() || na_pierwszy_plan);
+    }
+    GDY(dozwolony(m))
+    void zmien(Model &m) const override { m.wznow(na_pierwszy_plan); }
+    void wykonaj(const Model &przed, Terminal &t) const override
+    {
+        if (!przed.z_powloka()) {
+            kill(t.pid(), SIGCONT);
+        } else if (na_pierwszy_plan) {
+            t.na_pierwszy_plan();
+        } else {
+            t.w_tle();
+        }
+    }
+    void show(std::ostream &os) const override { os << (na_pierwszy_plan ? "fg" : "bg"); }
+};
+
+// kill %1: SIGTERM and SIGCONT to the stopped job.
+struct ZabijZadanie : Akcja {
+    explicit ZabijZadanie(const Model &m) { RC_PRE(zatrzymane_zadanie(m)); }
+    GDY(zatrzymane_zadanie(m))
+    void zmien(Model &m) const override
+    {
+        if (m.zabija(SIGTERM)) {
+            m.oczekujace.insert(SIGTERM);
+        }
+        m.wznow(false);
+    }
+    void wykonaj(const Model & /*przed*/, Terminal &t) const override { t.zabij(); }
+    void show(std::ostream &os) const override { os << "kill %1"; }
+};
+
+// `stty intr ^K` (or ^G, or back to ^C) at the shell while the job is stopped.
+struct SttyIntr : Akcja {
+    cc_t znak = 0x0b;
+    explicit SttyIntr(const Model &m) : znak(*rc::gen::element<cc_t>(0x0b, 0x07, ctrl_c))
+    {
+        RC_PRE(zatrzymane_zadanie(m) && znak != m.intr);
+    }
+    GDY(zatrzymane_zadanie(m))
+    void zmien(Model &m) const override { m.intr = znak; }
+    void wykonaj(const Model & /*przed*/, Terminal &t) const override
+    {
+        t.stty_intr(static_cast<char>(znak));
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "stty intr ^" << static_cast<char>('@' + znak);
+    }
+};
+
+// A command line typed at the shell while the job is stopped arrives whole.
+struct LiniaPowloki : Akcja {
+    explicit LiniaPowloki(const Model &m) { RC_PRE(zatrzymane_zadanie(m)); }
+    GDY(zatrzymane_zadanie(m))
+    void zmien(Model &m) const override { m.ekran += "stty -a"; }
+    void wykonaj(const Model & /*przed*/, Terminal &t) const override
+    {
+        t.pisz("stty -a\r");
+        const std::string linia = t.linia_powloki(na_stan);
+        if (linia != "stty -a\n") {
+            RC_FAIL("the shell read \"" + widoczny_zapis(linia) + "\", not the line typed");
+        }
+    }
+    void show(std::ostream &os) const override { os << "a line typed at the shell"; }
+};
+
+// The window resized: SIGWINCH to the terminal's foreground group.
+struct Okno : Akcja {
+    unsigned short wiersze = 24;
+    unsigned short kolumny = 80;
+    explicit Okno(const Model &m)
+        : wiersze(*rc::gen::inRange<unsigned short>(5, 100)),
+          kolumny(*rc::gen::inRange<unsigned short>(200, 300))
+    {
+        RC_PRE(m.gdzie != Gdzie::koniec);
+    }
+    GDY(m.gdzie != Gdzie::koniec)
+    void zmien(Model & /*m*/) const override {}
+    void wykonaj(const Model & /*przed*/, Terminal &t) const override
+    {
+        t.zmien_okno(wiersze, kolumny);
+    }
+    void show(std::ostream &os) const override { os << "window " << kolumny << "x" << wiersze; }
+};
+
+// The terminal hung up, as when its window is closed. Not while the job is stopped under
+// a shell that ignores SIGHUP: the shell stand-in would wait for a command for ever.
+bool rozlaczalny(const Model &m)
+{
+    return m.gdzie != Gdzie::koniec && !(m.zatrzymany && m.ignoruje(SIGHUP));
+}
+
+struct Rozlacz : Akcja {
+    explicit Rozlacz(const Model &m) { RC_PRE(rozlaczalny(m)); }
+    GDY(rozlaczalny(m))
+    void zmien(Model &m) const override
+    {
+        m.gdzie = Gdzie::koniec;
+        m.rozlaczony = true;
+    }
+    void wykonaj(const Model & /*przed*/, Terminal &t) const override { t.rozlacz(); }
+    void show(std::ostream &os) const override { os << "hang-up"; }
+};
+
+// After the drawn actions, the session is taken to its end as a user would.
+void dokoncz(Sesja &s)
+{
+    for (int krok = 0; krok < 32 && s.model().gdzie != Gdzie::koniec; ++krok) {
+        const Model &m = s.model();
+        std::shared_ptr<const Akcja> a;
+        if (m.zatrzymany) {
+            a = std::make_shared<Wznow>(true);
+        } else if (m.gdzie == Gdzie::pytanie) {
+            a = std::make_shared<Odpowiedz>(0);
+        } else {
+            a = std::make_shared<Klawisz>(std::string("x"));
+        }
+        a->run(Model(m), s);
+    }
+    RC_ASSERT(s.model().gdzie == Gdzie::koniec);
+}
+
+rc::Gen<Uruchomienie> gen_uruchomienie()
+{
+    std::vector<Rodzaj> rodzaje = {Rodzaj::zadanie};
+    if (przestrzen_dozwolona()) {
+        rodzaje.push_back(Rodzaj::zadanie_w_przestrzeni);
+        rodzaje.push_back(Rodzaj::kontener);
+    }
+    return rc::gen::exec([rodzaje] {
+        Uruchomienie u;
+        u.rodzaj = *rc::gen::elementOf(rodzaje);
+        u.z_pliku = *rc::gen::arbitrary<bool>();
+        if (u.rodzaj != Rodzaj::kontener) {
+            // In the background, an answer read from the terminal by unshare's program would
+            // wait out a stop it cannot take at the prompt, outside any pause.
+            u.w_tle = *rc::gen::arbitrary<bool>() && (u.z_pliku || u.rodzaj == Rodzaj::zadanie);
+        }
+        if (u.rodzaj == Rodzaj::zadanie && !u.w_tle) {
+            u.zatrzymanie_po_pauzie = *rc::gen::weightedElement<bool>({{5, false}, {1, true}});
+        }
+        u.ignorowane = *rc::gen::container<std::vector<int>>(
+            rc::gen::element(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGTSTP));
+        return u;
+    });
+}
+
+// Found by RapidCheck, to show a start in a failing case.
+void showValue(const Uruchomienie &u, std::ostream &os)
+{
+    os << (u.rodzaj == Rodzaj::zadanie                 ? "a job"
+           : u.rodzaj == Rodzaj::zadanie_w_przestrzeni ? "a job in a PID namespace"
+                                                       : "a container's first process")
+       << (u.w_tle ? " started in the background" : "")
+       << (u.z_pliku ? ", answers from a file" : ", answers from the terminal")
+       << (u.zatrzymanie_po_pauzie ? ", stopped just as the first pause ends" : "");
+    if (!u.ignorowane.empty()) {
+        os << ", ignoring";
+        for (const int sig : u.ignorowane) {
+            os << ' ' << nazwa(sig);
+        }
+    }
+}
+
+// The exploration's time, from --sekundy; past it the remaining sessions pass unrun,
+// except while a failing one is shrunk.
+std::chrono::steady_clock::time_point od_kiedy;
+std::chrono::steady_clock::time_point do_kiedy;
+bool porazka = false;
+int sesje = 0;
+
+// The first failing session: from now on the time limit waits for its shrinking.
+void zawiodla()
+{
+    if (porazka) {
+        return;
+    }
+    porazka = true;
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::steady_clock::now() - od_kiedy);
+    std::cout << "First failure in session " << sesje + 1 << ", after " << s.count()
+              << " s; shrinking it\n"
+              << std::flush;
+}
+
+} // namespace
+
+namespace rc {
+template <> struct Arbitrary<Uruchomienie> {
+    static Gen<Uruchomienie> arbitrary() { return gen_uruchomienie(); }
+};
+} // namespace rc
+
+RC_GTEST_PROP(BadaczPauzy, EverySessionKeepsTheInvariants, (const Uruchomienie &u))
+{
+    if (!porazka && std::chrono::steady_clock::now() > do_kiedy) {
+        RC_SUCCEED("out of time");
+    }
+    try {
+        RC_TAG(u.rodzaj == Rodzaj::zadanie ? "job" : "namespace");
+        nikogo_nie_ma(); // what a failed session left, killed with its shell
+        Sesja s(poczatek(u));
+        rc::state::check(
+            poczatek(u), s,
+            rc::state::gen::execOneOfWithArgs<
+                Klawisz, Klawisz, Klawisz, Odpowiedz, Odpowiedz, KlawiszSygnalu, Zabij, Stop, Wznow,
+                Wznow, ZabijZadanie, SttyIntr, LiniaPowloki, Okno, Rozlacz>());
+        dokoncz(s);
+        ++sesje;
+    } catch (const rc::detail::CaseResult &wynik) {
+        // RapidCheck also throws a session it discards (a precondition no longer met).
+        if (wynik.type == rc::detail::CaseResult::Type::Failure) {
+            zawiodla();
+        }
+        throw;
+    } catch (const rc::GenerationFailure &) {
+        throw;
+    } catch (...) {
+        zawiodla();
+        throw;
+    }
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    unsigned long long seed = std::random_device{}();
+    long sekundy = 20;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--seed") == 0) {
+            seed = std::strtoull(argv[i + 1], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--sekundy") == 0) {
+            sekundy = std::strtol(argv[i + 1], nullptr, 10);
+        }
+    }
+    // RapidCheck reads its settings from RC_PARAMS once, at its first use; ours come
+    // first, so that the caller's override them.
+    const char *rc_params = std::getenv("RC_PARAMS");
+    const std::string ustawienia = "seed=" + std::to_string(seed) + " max_size=30 max_success=" +
+                                   std::to_string(std::max(10000L, sekundy * 10)) + " " +
+                                   (rc_params != nullptr ? rc_params : "");
+    setenv("RC_PARAMS", ustawienia.c_str(), 1);
+    std::cout << "Exploring for " << sekundy << " s; replay with --seed " << seed << "\n";
+    od_kiedy = std::chrono::steady_clock::now();
+    do_kiedy = od_kiedy + std::chrono::seconds(sekundy);
+
+    // Orphans of a run come here, to be checked and reaped.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // A failed write to a pipe is an error, not the end of the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    char plik[] = "/tmp/cwiczenia-badacz-XXXXXX";
+    const int fd = mkstemp(plik);
+    const std::string odpowiedzi = "20 150\n5 2 1\n7\n12 4\n";
+    if (fd < 0 || write(fd, odpowiedzi.data(), odpowiedzi.size()) !=
+                      static_cast<ssize_t>(odpowiedzi.size())) {
+        std::perror("answers file");
+        return 1;
+    }
+    close(fd);
+    plik_odpowiedzi = plik;
+    const int wynik = RUN_ALL_TESTS();
+    unlink(plik);
+    std::cout << sesje << " sessions explored\n";
+    return wynik;
+}

@@ -712,6 +712,15 @@ bool zatrzymane_zadanie(const Model &m)
     return m.gdzie != Gdzie::koniec && m.zatrzymany && m.z_powloka();
 }
 
+// Left out: a namespace's first process whose group lies outside, continued in the
+// background at a number prompt. Its read of the terminal there gets SIGTTIN, which the
+// kernel drops for it, and restarts at once without end until `fg`: only a pause waits
+// out such a stop.
+bool w_tle_dozwolone(const Model &m)
+{
+    return !(m.u.rodzaj == Rodzaj::zadanie_w_przestrzeni && m.gdzie == Gdzie::pytanie);
+}
+
 // fg, bg, or for a container's stopped first process, kill -CONT.
 struct Wznow : Akcja {
     bool na_pierwszy_plan = true;
@@ -722,7 +731,8 @@ struct Wznow : Akcja {
     explicit Wznow(bool fg) : na_pierwszy_plan(fg) {}
     bool dozwolony(const Model &m) const
     {
-        return m.gdzie != Gdzie::koniec && m.zatrzymany && (m.z_powloka() || na_pierwszy_plan);
+        return m.gdzie != Gdzie::koniec && m.zatrzymany && (m.z_powloka() || na_pierwszy_plan) &&
+               (na_pierwszy_plan || w_tle_dozwolone(m));
     }
     GDY(dozwolony(m))
     void zmien(Model &m) const override { m.wznow(na_pierwszy_plan); }
@@ -741,8 +751,8 @@ struct Wznow : Akcja {
 
 // kill %1: SIGTERM and SIGCONT to the stopped job.
 struct ZabijZadanie : Akcja {
-    explicit ZabijZadanie(const Model &m) { RC_PRE(zatrzymane_zadanie(m)); }
-    GDY(zatrzymane_zadanie(m))
+    explicit ZabijZadanie(const Model &m) { RC_PRE(zatrzymane_zadanie(m) && w_tle_dozwolone(m)); }
+    GDY(zatrzymane_zadanie(m) && w_tle_dozwolone(m))
     void zmien(Model &m) const override
     {
         if (m.zabija(SIGTERM)) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include <fcntl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -124,6 +125,12 @@ void jak_domyslnie(int sig)
 // the program's): the program waits for the job's SIGCONT, as if stopped with it, rather
 // than go on reading a terminal that is the shell's now. Where the program leads its own
 // group (a container without an init) nothing else stopped, and the pause goes on.
+//
+// `bg` continues the job's processes one at a time, and the program, continued first, can
+// meet the background and send its group SIGTTOU before SIGCONT reaches unshare, which
+// then runs on and never stops. So the wait gives up after a second, and the read loop
+// tries its mode again: from the background that is refused once more, with a SIGTTOU
+// that stops the job this time. Nothing changes while the job stays stopped.
 void przeczekaj_zatrzymanie()
 {
     sigset_t oczekujace;
@@ -136,7 +143,10 @@ void przeczekaj_zatrzymanie()
     sigfillset(&poza_cont);
     sigdelset(&poza_cont, SIGCONT);
     while (wznowiony == 0) {
-        sigsuspend(&poza_cont);
+        timespec sekunda{1, 0};
+        if (pselect(0, nullptr, nullptr, nullptr, &sekunda, &poza_cont) == 0) {
+            return;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -362,7 +363,12 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
         jak_unshare(slave, !start.jako_zadanie, pid_programu, start.srodowisko);
     }
 #endif
-    wykonaj(start.polecenie.empty() ? polecenie() : start.polecenie, start.srodowisko);
+    std::vector<std::string> argv = start.polecenie.empty() ? polecenie() : start.polecenie;
+    if (start.przez_powloke) {
+        // `; true`: a shell would otherwise exec the last command in its own place.
+        argv.insert(argv.begin(), {"sh", "-c", "\"$@\"; true", "sh"});
+    }
+    wykonaj(argv, start.srodowisko);
 }
 
 // A minimal job-control shell: runs the program as a job, in the foreground unless
@@ -405,6 +411,9 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
             kill(-zadanie, SIGCONT);
             continue;
         }
+        // As a shell does once its job is done, before anything else: whatever of the job
+        // is left (a wrapper's child) is in the background from now on.
+        tcsetpgrp(slave, getpgrp());
         zakoncz_jak(status);
     }
 }
@@ -565,6 +574,56 @@ Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wej
     return wynik;
 }
 
+namespace {
+
+// The fields of /proc/<pid>/stat after the command's name, which may hold spaces.
+std::vector<std::string> pola_stat(pid_t pid)
+{
+    std::vector<std::string> pola;
+    FILE *plik = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (plik == nullptr) {
+        return pola;
+    }
+    std::string tekst;
+    for (int c = std::fgetc(plik); c != EOF; c = std::fgetc(plik)) {
+        tekst += static_cast<char>(c);
+    }
+    std::fclose(plik);
+    std::istringstream reszta(tekst.substr(tekst.rfind(')') + 1));
+    for (std::string pole; reszta >> pole;) {
+        pola.push_back(pole);
+    }
+    return pola;
+}
+
+// The first child of the process that /proc shows within 5 s, or -1. Linux only.
+pid_t dziecko(pid_t rodzic)
+{
+    const auto do_kiedy = std::chrono::steady_clock::now() + 5s;
+    while (pozostalo_ms(do_kiedy) > 0) {
+        DIR *katalog = opendir("/proc");
+        pid_t znalezione = -1;
+        for (dirent *wpis = katalog != nullptr ? readdir(katalog) : nullptr;
+             wpis != nullptr && znalezione < 0; wpis = readdir(katalog)) {
+            const pid_t pid = static_cast<pid_t>(std::atoi(wpis->d_name));
+            const auto pola = pid > 0 ? pola_stat(pid) : std::vector<std::string>{};
+            if (pola.size() > 1 && std::atoi(pola[1].c_str()) == rodzic) {
+                znalezione = pid;
+            }
+        }
+        if (katalog != nullptr) {
+            closedir(katalog);
+        }
+        if (znalezione > 0) {
+            return znalezione;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return -1;
+}
+
+} // namespace
+
 Terminal::Terminal(const Start &start)
 {
     // POSIX's own calls, as on macOS and the BSDs. The kernel's defaults for a new
@@ -633,6 +692,9 @@ Terminal::Terminal(const Start &start)
         if (!przeczytany) {
             throw std::runtime_error("no program in a new PID namespace");
         }
+    }
+    if (start.przez_powloke && (program_ = dziecko(program_)) <= 0) {
+        throw std::runtime_error("the wrapper started no program");
     }
     if (start.wejscie_z_potoku != nullptr) {
         const std::string &bajty = *start.wejscie_z_potoku;
@@ -711,30 +773,6 @@ std::string Terminal::odpowiedz_powloki(char koniec, std::chrono::milliseconds l
         odpowiedz += c;
     }
 }
-
-namespace {
-
-// The fields of /proc/<pid>/stat after the command's name, which may hold spaces.
-std::vector<std::string> pola_stat(pid_t pid)
-{
-    std::vector<std::string> pola;
-    FILE *plik = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-    if (plik == nullptr) {
-        return pola;
-    }
-    std::string tekst;
-    for (int c = std::fgetc(plik); c != EOF; c = std::fgetc(plik)) {
-        tekst += static_cast<char>(c);
-    }
-    std::fclose(plik);
-    std::istringstream reszta(tekst.substr(tekst.rfind(')') + 1));
-    for (std::string pole; reszta >> pole;) {
-        pola.push_back(pole);
-    }
-    return pola;
-}
-
-} // namespace
 
 char Terminal::stan() const
 {

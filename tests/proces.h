@@ -71,6 +71,9 @@ struct Start {
     std::vector<std::string> srodowisko; // extra "NAME=value" entries
     std::vector<int> ignorowane;         // signals the caller ignores, as nohup does
     std::vector<std::string> polecenie;  // another program to run than the one under test
+    // Started through `sh -c 'cwiczenia; true'`, as a script, make or timeout start it: the
+    // job is the wrapper's, which the shell waits for, and the program its child.
+    bool przez_powloke = false;
     // The terminal sends no signals for Ctrl+C, Ctrl+\ and Ctrl+Z (`stty -isig`).
     bool bez_isig = false;
     // Descriptors 3 and up that the caller leaves open to the program, so that the ones
@@ -123,7 +126,7 @@ public:
     // Reads until the text is visible after the last text waited for this way.
     bool czekaj_na_widoczne(const std::string &tekst, std::chrono::milliseconds limit = 10s);
     termios tryb() const;
-    // The program's pid, whatever runs it: the shell, or a namespace's stand-in.
+    // The program's pid, whatever runs it: the shell, a wrapper, or a namespace's stand-in.
     pid_t pid() const { return program_; }
     // The processor time the program has used so far, and its state as /proc shows it
     // ('S' waiting, 'R' running, 'T' stopped, ...; '?' once it is gone). Linux only.
@@ -144,7 +147,7 @@ private:
     pid_t pid_ = -1;
     int raport_ = -1;     // as a job: the shell reports a stop here
     int sterowanie_ = -1; // and takes commands here
-    pid_t zadanie_ = -1;  // the job, under the shell
+    pid_t zadanie_ = -1;  // the job, under the shell: the program, or the wrapper of it
     pid_t program_ = -1;  // the program itself
     std::string ekran_;
     std::size_t widoczne_od_ = 0;

@@ -1,0 +1,135 @@
+// Preloaded into the program by the terminal tests: counts the key pause's terminal calls
+// (tcgetattr, tcsetattr, and read of a terminal other than the standard streams) and
+// delivers one signal just before or just after the k-th of them, so that a test can put
+// a signal between any two steps of a pause. The environment says what to do:
+//   CWICZENIA_KROK=k            the call, counted from 1 over the whole run
+//   CWICZENIA_KIEDY=przed|po    just before it, or just after it has returned
+//   CWICZENIA_SYGNAL=n          the signal, raised in the program itself
+//   CWICZENIA_KROKI=file        every call appended to the file as it is made, one letter
+//                               each (g tcgetattr, s tcsetattr of a mode without line
+//                               editing, S of one with it, r read), and '!' just before
+//                               the signal is raised
+// Without CWICZENIA_KROK nothing is raised, and the file only lists the calls.
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+struct Ustawienia {
+    long krok = 0;
+    bool przed = false;
+    int sygnal = 0;
+    const char *kroki = nullptr;
+};
+
+// Read once, before the program's first terminal call, never in a signal handler.
+const Ustawienia &ustawienia()
+{
+    static const Ustawienia u = [] {
+        Ustawienia w;
+        if (const char *k = std::getenv("CWICZENIA_KROK")) {
+            w.krok = std::strtol(k, nullptr, 10);
+        }
+        const char *kiedy = std::getenv("CWICZENIA_KIEDY");
+        w.przed = kiedy != nullptr && std::strcmp(kiedy, "przed") == 0;
+        if (const char *s = std::getenv("CWICZENIA_SYGNAL")) {
+            w.sygnal = static_cast<int>(std::strtol(s, nullptr, 10));
+        }
+        w.kroki = std::getenv("CWICZENIA_KROKI");
+        return w;
+    }();
+    return u;
+}
+
+std::atomic<long> wywolania{0};
+
+// Async-signal-safe: the pause's calls are also made in its signal handlers.
+void zapisz(char litera)
+{
+    const char *plik = ustawienia().kroki;
+    if (plik == nullptr) {
+        return;
+    }
+    const int fd = open(plik, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        if (write(fd, &litera, 1) != 1) {
+            // Nothing to do: the test sees the log cut short.
+        }
+        close(fd);
+    }
+}
+
+// One counted call: the signal goes just before it (`przed`) or just after it.
+class Krok {
+public:
+    explicit Krok(char litera) : numer_(++wywolania)
+    {
+        zapisz(litera);
+        if (ustawienia().przed) {
+            wyslij();
+        }
+    }
+    ~Krok()
+    {
+        if (!ustawienia().przed) {
+            wyslij();
+        }
+    }
+    Krok(const Krok &) = delete;
+    Krok &operator=(const Krok &) = delete;
+
+private:
+    void wyslij() const
+    {
+        if (numer_ == ustawienia().krok && ustawienia().sygnal > 0) {
+            const int blad = errno; // the call's own, for its caller
+            zapisz('!');
+            raise(ustawienia().sygnal);
+            errno = blad;
+        }
+    }
+    long numer_;
+};
+
+template <typename F> F prawdziwa(const char *nazwa)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, nazwa));
+}
+
+} // namespace
+
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
+extern "C" int tcgetattr(int fd, termios *tryb)
+{
+    static const auto f = prawdziwa<int (*)(int, termios *)>("tcgetattr");
+    ustawienia();
+    const Krok krok('g');
+    return f(fd, tryb);
+}
+
+extern "C" int tcsetattr(int fd, int kiedy, const termios *tryb)
+{
+    static const auto f = prawdziwa<int (*)(int, int, const termios *)>("tcsetattr");
+    const Krok krok((tryb->c_lflag & ICANON) != 0 ? 'S' : 's');
+    return f(fd, kiedy, tryb);
+}
+
+extern "C" ssize_t read(int fd, void *bufor, size_t ile)
+{
+    static const auto f = prawdziwa<ssize_t (*)(int, void *, size_t)>("read");
+    if (fd <= 2 || isatty(fd) == 0) {
+        return f(fd, bufor, ile);
+    }
+    const Krok krok('r');
+    return f(fd, bufor, ile);
+}
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)

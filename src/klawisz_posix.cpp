@@ -1,7 +1,13 @@
-// The key read on a POSIX terminal: Linux, macOS and the BSDs. The terminal's mode is
-// changed in ustaw_tryb() alone. A pause puts the mode back on a key and at the end of
-// the terminal, and its signal handlers put it back on every signal that ends or stops
-// the program; once a signal is past, the read loop takes the pause's mode again.
+// The key read on a POSIX terminal: Linux, macOS and the BSDs.
+//
+// The pause's state is the shell's mode, the pause's mode, and which of them the terminal
+// has. It is read and changed only with every signal blocked: in the signal handlers,
+// which run with a full mask, and in the pause's own steps, which block every signal
+// around them. Signals are let in only while the pause reads the terminal, and a handler
+// does its whole job before that read goes on (SA_RESTART): it puts the shell's mode back,
+// takes the signal's default action, and takes the pause's mode again from the terminal as
+// it is by then. So whatever arrives before or during a read, the read runs in the pause's
+// mode, and no signal comes between a decision on the state and its effect.
 
 #include "klawisz.h"
 
@@ -22,24 +28,34 @@ namespace {
 // once; this only matters on a slow link.
 constexpr cc_t reszta_dziesiatych = 1;
 
-// Valid only while a pause is on. The handlers read the two modes; they change only with
-// every signal blocked.
+// The pause's state, valid while a pause is on; see the top of this file.
 int tty = -1;
-termios tryb_przed{}; // the shell's mode, as the terminal last had it before the pause
+termios tryb_przed{}; // the shell's mode, as the terminal last had it outside the pause
 termios tryb_pauzy{};
-// Set before the pause's mode goes on and cleared after it comes off, so that a handler
-// that runs in between puts the terminal back once too often rather than not at all.
-volatile sig_atomic_t tryb_wlaczony = 0;
-// Set by SIGCONT: the shell may have changed the terminal's mode while the program was
-// stopped, so the pause reads it afresh before it takes its own again.
-volatile sig_atomic_t wznowiony = 0;
-// The signals whose handlers are ours for the pause.
-sigset_t przejete;
+bool reszta = false; // reading the rest of a key, under the terminal's timer
+sigset_t przejete;   // the signals whose handlers are ours for the pause
 
-// Whether the terminal still has the pause's mode, rather than one the shell has set
-// since: after a stop that no handler saw (SIGSTOP), say, and `stty` at the shell. The
-// timer fields differ between a key's first byte and its rest.
-bool tryb_pauzy_trwa(const termios &teraz)
+sigset_t zablokuj()
+{
+    sigset_t wszystkie;
+    sigset_t bylo;
+    sigfillset(&wszystkie);
+    sigprocmask(SIG_BLOCK, &wszystkie, &bylo);
+    return bylo;
+}
+
+sigset_t tylko(int sig)
+{
+    sigset_t zbior;
+    sigemptyset(&zbior);
+    sigaddset(&zbior, sig);
+    return zbior;
+}
+
+// Whether the terminal still has the pause's mode, for a key's first byte or its rest,
+// rather than one the shell has set since: after a stop that no handler saw (SIGSTOP),
+// say, and `stty` at the shell.
+bool ma_tryb_pauzy(const termios &teraz)
 {
     if (teraz.c_iflag != tryb_pauzy.c_iflag || teraz.c_lflag != tryb_pauzy.c_lflag) {
         return false;
@@ -52,54 +68,81 @@ bool tryb_pauzy_trwa(const termios &teraz)
     return true;
 }
 
-// The one place where the terminal's mode changes, and only while the program is in the
-// terminal's foreground process group. In the background the mode is the shell's, and a
-// change would stop the program with SIGTTOU. Puts back only a mode that is on and still
-// the pause's: one the shell has set meanwhile stays. False when the terminal refuses
-// the mode, or a signal cut the change short (EINTR).
-//
-// Where the program cannot see its own process group (getpgrp() is 0: the first process
-// of a PID namespace whose job was made outside it, as `unshare --pid --fork` at a shell
-// makes), nor the terminal's, the check cannot tell; there the kernel does, by sending
-// SIGTTOU for a change from the background, which przy_sygnale() waits out.
-bool ustaw_tryb(bool pauzy)
+// The shell's mode back, wherever the terminal still has the pause's, so exactly once, and
+// in the background too: the shell may wait for a wrapper (a script, make, timeout) that
+// stopped or died first and took the terminal back, and the shell may not put its own
+// mode back (dash does not). With SIGTTOU blocked the kernel lets the change through.
+void oddaj_tryb()
 {
-    if ((!pauzy && tryb_wlaczony == 0) || tcgetpgrp(tty) != getpgrp()) {
-        return true;
-    }
     termios teraz{};
-    if (!pauzy && (tcgetattr(tty, &teraz) != 0 || !tryb_pauzy_trwa(teraz))) {
-        tryb_wlaczony = 0;
-        return true;
+    if (tcgetattr(tty, &teraz) == 0 && ma_tryb_pauzy(teraz)) {
+        tcsetattr(tty, TCSANOW, &tryb_przed);
     }
-    if (pauzy) {
-        tryb_wlaczony = 1;
-    }
-    const bool ustawiony = tcsetattr(tty, TCSANOW, pauzy ? &tryb_pauzy : &tryb_przed) == 0;
-    if (!pauzy || !ustawiony) {
-        tryb_wlaczony = 0;
-    }
-    return ustawiony;
 }
 
-// No SA_RESTART: a read that a signal cuts short returns, so that the read loop can take
-// the pause's mode again.
+extern "C" void przy_odmowie(int /*sig*/) {}
+
+// The pause's mode on, but only in the terminal's foreground process group: from the
+// background the terminal is the shell's. Where the program cannot see the groups
+// (getpgrp() is 0: the first process of a PID namespace whose job was made outside it, as
+// `unshare --pid --fork` at a shell makes), the kernel decides: it refuses a change from
+// the background with SIGTTOU to the job, which stops the rest of it, and the pause's next
+// read stops the program in turn. SIGTTOU is let in for that alone, to a handler that only
+// ends the change (no SA_RESTART: a restarted change would be refused again and again).
+void na_pierwszym_planie()
+{
+    if (tcgetpgrp(tty) != getpgrp()) {
+        return;
+    }
+    if (sigismember(&przejete, SIGTTOU) != 1) {
+        tcsetattr(tty, TCSANOW, &tryb_pauzy);
+        return;
+    }
+    struct sigaction odmowa {};
+    struct sigaction bylo {};
+    odmowa.sa_handler = przy_odmowie;
+    sigfillset(&odmowa.sa_mask);
+    sigaction(SIGTTOU, &odmowa, &bylo);
+    const sigset_t ttou = tylko(SIGTTOU);
+    sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+    // TCSANOW: keys typed ahead stay queued for the next pause or prompt.
+    tcsetattr(tty, TCSANOW, &tryb_pauzy);
+    sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    sigaction(SIGTTOU, &bylo, nullptr);
+}
+
+// Takes the pause's mode, made from the shell's mode as the terminal has it now: at the
+// start, for the rest of a key, and after every signal (the shell may have run `stty`
+// while the program was stopped).
+void wez_tryb()
+{
+    termios teraz{};
+    if (tcgetattr(tty, &teraz) != 0) {
+        return;
+    }
+    if (!ma_tryb_pauzy(teraz)) {
+        tryb_przed = teraz;
+    }
+    tryb_pauzy = tryb_przed;
+    // Every key reaches the pause, Ctrl+S and Ctrl+Q included, which flow control would
+    // keep (and with IEXTEN, on macOS and the BSDs, Ctrl+V and Ctrl+O). Keep ISIG: Ctrl+C
+    // and Ctrl+Z act as everywhere else in the program.
+    tryb_pauzy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    tryb_pauzy.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    // The rest of a key: the read returns when no byte follows within the timer.
+    tryb_pauzy.c_cc[VMIN] = reszta ? 0 : 1;
+    tryb_pauzy.c_cc[VTIME] = reszta ? reszta_dziesiatych : 0;
+    na_pierwszym_planie();
+}
+
 void obsluguj(int sig, void (*obsluga)(int))
 {
     struct sigaction akcja {};
     akcja.sa_handler = obsluga;
-    // No handler runs inside another one: a signal that comes while the program is
-    // stopped in a stop handler takes effect once that handler has returned.
+    // No handler runs inside another one, so each decides on a state that stays put.
     sigfillset(&akcja.sa_mask);
+    akcja.sa_flags = obsluga == SIG_DFL ? 0 : SA_RESTART;
     sigaction(sig, &akcja, nullptr);
-}
-
-sigset_t tylko(int sig)
-{
-    sigset_t zbior;
-    sigemptyset(&zbior);
-    sigaddset(&zbior, sig);
-    return zbior;
 }
 
 bool zatrzymujacy(int sig)
@@ -121,58 +164,51 @@ void jak_domyslnie(int sig)
     sigprocmask(SIG_BLOCK, &ten, nullptr);
 }
 
-// A stop the kernel dropped, where the rest of the job did stop (unshare, whose group is
-// the program's): the program waits for the job's SIGCONT, as if stopped with it, rather
-// than go on reading a terminal that is the shell's now. Where the program leads its own
-// group (a container without an init) nothing else stopped, and the pause goes on.
+// A stop the kernel dropped where the rest of the job did stop (unshare, whose group is
+// the program's, which the program cannot see): the program waits for the job's SIGCONT,
+// as if stopped with it, rather than go on at a terminal that is the shell's now. Where
+// the program leads its own group (a container without an init) nothing else stopped, and
+// the pause goes on.
 //
-// `bg` continues the job's processes one at a time, and the program, continued first, can
-// meet the background and send its group SIGTTOU before SIGCONT reaches unshare, which
-// then runs on and never stops. So the wait gives up after a second, and the read loop
-// tries its mode again: from the background that is refused once more, with a SIGTTOU
-// that stops the job this time. Nothing changes while the job stays stopped.
+// The wait gives up after a second: `bg` continues the job's processes one at a time, and
+// the program, continued first, can meet the background and send its group SIGTTOU or
+// SIGTTIN before SIGCONT reaches unshare, which then runs on. The pause's next read from
+// the background sends SIGTTIN again, which stops the job this time. Nothing changes while
+// the job stays stopped.
 void przeczekaj_zatrzymanie()
 {
-    sigset_t oczekujace;
-    sigpending(&oczekujace);
-    if (getpgrp() != 0 || sigismember(&przejete, SIGCONT) != 1 ||
-        sigismember(&oczekujace, SIGCONT) == 1) {
+    if (getpgrp() != 0) {
         return;
     }
     sigset_t poza_cont;
     sigfillset(&poza_cont);
     sigdelset(&poza_cont, SIGCONT);
-    while (wznowiony == 0) {
-        timespec sekunda{1, 0};
-        if (pselect(0, nullptr, nullptr, nullptr, &sekunda, &poza_cont) == 0) {
-            return;
-        }
-    }
+    timespec sekunda{1, 0};
+    pselect(0, nullptr, nullptr, nullptr, &sekunda, &poza_cont);
 }
 
-extern "C" void przy_wznowieniu(int /*sig*/)
-{
-    wznowiony = 1;
-}
-
-// Every signal that ends or stops the program (Ctrl+C, Ctrl+Z, kill): the shell has the
-// terminal's own mode while the program is stopped or gone. Where the default action
-// returns, the pause goes on, ready for the next signal. SIGTTIN and SIGTTOU come only
-// to a program in the background, where the mode is the shell's already; where the
-// program cannot see its group it cannot tell the foreground either, so there they
-// leave the terminal alone.
+// Every signal that ends or stops the program (Ctrl+C, Ctrl+Z, kill): the shell has its
+// own mode while the program is stopped or gone. Where the default action returns (once
+// continued, or where the kernel drops it), the pause takes its mode again.
 extern "C" void przy_sygnale(int sig)
 {
     const int blad = errno;
-    if (getpgrp() != 0 || (sig != SIGTTIN && sig != SIGTTOU)) {
-        ustaw_tryb(false);
-    }
-    wznowiony = 0;
+    oddaj_tryb();
     jak_domyslnie(sig);
     if (zatrzymujacy(sig)) {
         przeczekaj_zatrzymanie();
     }
+    wez_tryb();
     obsluguj(sig, przy_sygnale);
+    errno = blad;
+}
+
+// SIGCONT continues the program whatever its handler; ours takes the pause's mode again,
+// also after a stop no handler saw (SIGSTOP), from the shell's mode as it is now.
+extern "C" void przy_wznowieniu(int /*sig*/)
+{
+    const int blad = errno;
+    wez_tryb();
     errno = blad;
 }
 
@@ -181,12 +217,6 @@ extern "C" void przy_sygnale(int sig)
 bool pomijany(int sig)
 {
     return sig == SIGKILL || sig == SIGSTOP || sig == SIGCHLD || sig == SIGURG || sig == SIGWINCH;
-}
-
-// SIGCONT's default, continuing, happens whatever its handler; ours only marks it.
-void (*obsluga(int sig))(int)
-{
-    return sig == SIGCONT ? przy_wznowieniu : przy_sygnale;
 }
 
 // Every other signal ends the process by default, or stops or continues it.
@@ -212,7 +242,7 @@ void przejmij_sygnaly()
             continue;
         }
         sigaddset(&przejete, sig);
-        obsluguj(sig, obsluga(sig));
+        obsluguj(sig, sig == SIGCONT ? przy_wznowieniu : przy_sygnale);
     }
 }
 
@@ -225,62 +255,18 @@ void oddaj_sygnaly()
     }
 }
 
-// Takes the pause's mode, made from the shell's mode as the terminal has it now: at the
-// start, and again after any signal that took it off or stopped the program (the shell
-// may have run `stty` meanwhile). For the rest of a key, the read returns when no byte
-// follows within the terminal's timer. False when the terminal refuses the mode, or a
-// signal cut the change short (errno EINTR).
-bool wez_tryb(bool reszta)
+// One byte of the key, or for the rest of one, nothing when none follows in time. The
+// only step with signals let in (the caller's mask, `otwarte`). False at end of file,
+// hang-up or an error: no key will come.
+bool czytaj_bajt(unsigned char &bajt, const sigset_t &otwarte)
 {
-    termios teraz{};
-    if (tcgetattr(tty, &teraz) != 0) {
-        return false;
-    }
-    wznowiony = 0;
-    // Every signal blocked: a handler must never see half of a mode.
-    sigset_t wszystkie;
-    sigset_t bylo;
-    sigfillset(&wszystkie);
-    sigprocmask(SIG_BLOCK, &wszystkie, &bylo);
-    if (tryb_wlaczony == 0 || !tryb_pauzy_trwa(teraz)) {
-        tryb_przed = teraz;
-    }
-    tryb_pauzy = tryb_przed;
-    // Every key reaches the pause, Ctrl+S and Ctrl+Q included, which flow control would
-    // keep (and with IEXTEN, on macOS and the BSDs, Ctrl+V and Ctrl+O). Keep ISIG: Ctrl+C
-    // and Ctrl+Z act as everywhere else in the program.
-    tryb_pauzy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    tryb_pauzy.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    tryb_pauzy.c_cc[VMIN] = reszta ? 0 : 1;
-    tryb_pauzy.c_cc[VTIME] = reszta ? reszta_dziesiatych : 0;
-    sigprocmask(SIG_SETMASK, &bylo, nullptr);
-    // TCSANOW: keys typed ahead stay queued for the next pause or prompt.
-    return ustaw_tryb(true);
-}
-
-// One byte of the key, or for the rest of one, nothing when none follows in time. Before
-// each read the pause's mode goes on again where a signal took it off or the program was
-// continued. False at end of file, hang-up or an error: no key will come.
-bool czytaj_bajt(unsigned char &bajt, bool reszta)
-{
-    for (;;) {
-        if (tryb_wlaczony == 0 || wznowiony != 0 || reszta != (tryb_pauzy.c_cc[VMIN] == 0)) {
-            if (!wez_tryb(reszta)) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return false;
-            }
-        }
-        const ssize_t n = read(tty, &bajt, 1);
-        if (n == 1) {
-            return true;
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        return false;
-    }
+    sigprocmask(SIG_SETMASK, &otwarte, nullptr);
+    ssize_t n = 0;
+    do {
+        n = read(tty, &bajt, 1);
+    } while (n < 0 && errno == EINTR);
+    zablokuj();
+    return n == 1;
 }
 
 constexpr unsigned char esc = 0x1b;
@@ -319,14 +305,22 @@ bool niepelny(const unsigned char *k, std::size_t n)
     return n < dlugosc && (n == 1 || kontynuacja_utf8(k[n - 1]));
 }
 
-void czytaj_klawisz()
+// Called and returns with every signal blocked.
+void czytaj_klawisz(const sigset_t &otwarte)
 {
     std::array<unsigned char, 32> k{};
-    if (!czytaj_bajt(k[0], false)) {
+    if (!czytaj_bajt(k[0], otwarte)) {
         return;
     }
     std::size_t n = 1;
-    while (n < k.size() && niepelny(k.data(), n) && czytaj_bajt(k[n], true)) {
+    while (n < k.size() && niepelny(k.data(), n)) {
+        if (!reszta) {
+            reszta = true;
+            wez_tryb();
+        }
+        if (!czytaj_bajt(k[n], otwarte)) {
+            return;
+        }
         ++n;
     }
 }
@@ -339,16 +333,19 @@ void klawisz()
     if (fd < 0) {
         return;
     }
+    const sigset_t otwarte = zablokuj();
     termios tryb{};
-    if (tcgetattr(fd, &tryb) != 0) {
-        close(fd);
-        return;
+    if (tcgetattr(fd, &tryb) == 0) {
+        tty = fd;
+        tryb_przed = tryb;
+        reszta = false;
+        przejmij_sygnaly();
+        wez_tryb();
+        czytaj_klawisz(otwarte);
+        oddaj_tryb();
+        oddaj_sygnaly();
+        tty = -1;
     }
-    tty = fd;
-    przejmij_sygnaly();
-    czytaj_klawisz();
-    ustaw_tryb(false);
-    oddaj_sygnaly();
+    sigprocmask(SIG_SETMASK, &otwarte, nullptr);
     close(fd);
-    tty = -1;
 }

@@ -128,6 +128,8 @@ public:
     termios tryb() const;
     // The program's pid, whatever runs it: the shell, a wrapper, or a namespace's stand-in.
     pid_t pid() const { return program_; }
+    // The job's pid, the wrapper's where there is one.
+    pid_t zadanie() const { return zadanie_; }
     // The processor time the program has used so far, and its state as /proc shows it
     // ('S' waiting, 'R' running, 'T' stopped, ...; '?' once it is gone). Linux only.
     std::chrono::microseconds czas_procesora_teraz() const;

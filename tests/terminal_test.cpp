@@ -949,4 +949,212 @@ TEST(NaTerminalu, UnderNohupStandardInputCannotBeReadAndTheRunFails)
     EXPECT_EQ(program_napisal, blad_wejscia);
 }
 
+// Started through a wrapper (a script, `sh -c`, make, timeout, xargs), under a shell that
+// does not put its own mode back when a job stops (dash): the shell waits for the wrapper,
+// which may stop or die of the key first, so that the shell takes the terminal back
+// before the program's handler runs. Here the wrapper always goes first: the program
+// meets the signal in the background, and must still put the shell's mode back.
+struct PrzezWrapper {
+    const char *nazwa;
+    int wrapperowi; // what ends the wrapper's part first: a stop, or its death (xargs dies
+                    // of Ctrl+C at once; sh waits for its child)
+    int programowi; // then the key's signal reaches the program
+};
+
+void PrintTo(const PrzezWrapper &p, std::ostream *os)
+{
+    *os << p.nazwa;
+}
+
+class JakoWnuk : public ::testing::TestWithParam<PrzezWrapper> {};
+
+TEST_P(JakoWnuk, TheSignalMetInTheBackgroundLeavesTheShellsMode)
+{
+    Start start = jako_zadanie();
+    start.przez_powloke = true;
+    Terminal t(start);
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    const auto &p = GetParam();
+    kill(t.zadanie(), p.wrapperowi);
+    if (p.wrapperowi == SIGTSTP) {
+        ASSERT_TRUE(t.wstrzymany());
+    } else {
+        t.koniec(); // the shell has the terminal back once its job is done
+    }
+    kill(t.pid(), p.programowi);
+    const char stan = t.ustalony_stan();
+    if (p.programowi == SIGTSTP) {
+        ASSERT_EQ(stan, 'T');
+    } else {
+        ASSERT_TRUE(stan == 'Z' || stan == '?') << "state " << stan;
+    }
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed)) << "the shell is left in the pause's mode";
+    if (p.programowi == SIGTSTP) {
+        t.na_pierwszy_plan();
+        czeka_po(t, "OK");
+        ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+        ASSERT_NO_FATAL_FAILURE(do_konca(t));
+        EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, JakoWnuk,
+                         ::testing::Values(PrzezWrapper{"CtrlZ", SIGTSTP, SIGTSTP},
+                                           PrzezWrapper{"CtrlC", SIGKILL, SIGINT}),
+                         [](const auto &info) { return std::string(info.param.nazwa); });
+
+// ---- A signal between any two steps of a pause ----
+//
+// The preloaded sygnal_w_kroku.cpp counts the pause's terminal calls (tcgetattr, tcsetattr,
+// read) and raises one signal just before or just after the k-th. A dry run lists the
+// calls the first pause makes for an arrow key, so that the table grows with the pause by
+// itself; then every call, both sides, takes each signal in turn, and the session must
+// hold what it holds without one: a stop leaves the shell its mode, the key is one press
+// and unechoed, the answers after it are echoed, and the run ends with the shell's mode
+// and the right status.
+
+const std::string strzalka = "\x1b[A";
+
+// The program as a job, with the preload's settings.
+Start z_sygnalem_w_kroku(const Plik &kroki, std::vector<std::string> ustawienia = {})
+{
+    ustawienia.push_back(std::string("LD_PRELOAD=") + SYGNAL_W_KROKU);
+    ustawienia.push_back(std::string("CWICZENIA_KROKI=") + kroki.nazwa());
+    return jako_zadanie(std::move(ustawienia));
+}
+
+// The calls of the first pause, one letter each, as the preload logs them.
+std::string kroki_pierwszej_pauzy()
+{
+    Plik kroki;
+    Terminal t(z_sygnalem_w_kroku(kroki));
+    do_pauzy(t);
+    t.pisz(strzalka);
+    if (!t.czekaj_na("OK\r\n" + ile_katow)) {
+        return "";
+    }
+    return kroki.tresc();
+}
+
+// Waits for the preload to have raised its signal.
+bool wyslany(const Plik &kroki)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (kroki.tresc().find('!') != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+struct SygnalWKroku {
+    const char *nazwa;
+    int sygnal;
+    bool przed; // just before the call, or just after it
+};
+
+void PrintTo(const SygnalWKroku &s, std::ostream *os)
+{
+    *os << s.nazwa;
+}
+
+class KazdyKrok : public ::testing::TestWithParam<SygnalWKroku> {
+protected:
+    void SetUp() override
+    {
+        kroki_ = kroki_pierwszej_pauzy();
+        ASSERT_NE(kroki_.find('S'), std::string::npos) << "the dry run: " << kroki_;
+    }
+
+    // What the signal does once raised: a stop, after which the shell (which does not put
+    // its own mode back) may set its own, or death. True while the program goes on.
+    bool skutek(Terminal &t, const termios &przed, termios &powloki) const
+    {
+        const int sygnal = GetParam().sygnal;
+        if (sygnal == SIGTSTP || sygnal == SIGSTOP) {
+            EXPECT_TRUE(t.wstrzymany()) << "not stopped";
+            if (sygnal == SIGTSTP) {
+                EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed)) << "stopped in the pause's mode";
+            } else {
+                powloki = po_stty_intr(t, '\x0b');
+            }
+            t.na_pierwszy_plan();
+        } else if (sygnal == SIGINT || sygnal == SIGTERM) {
+            const int status = t.koniec();
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sygnal) << "status " << status;
+            EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed)) << "left in the pause's mode";
+            return false;
+        }
+        return true;
+    }
+
+    // One session, the signal at call k.
+    void sesja(std::size_t k) const
+    {
+        Plik kroki;
+        Terminal t(z_sygnalem_w_kroku(
+            kroki, {"CWICZENIA_KROK=" + std::to_string(k),
+                    std::string("CWICZENIA_KIEDY=") + (GetParam().przed ? "przed" : "po"),
+                    "CWICZENIA_SYGNAL=" + std::to_string(GetParam().sygnal)}));
+        const termios przed = t.tryb();
+        termios powloki = przed; // and after `stty` at the shell, the shell's new mode
+        // Before the first read has its byte, the key is not needed yet.
+        const std::size_t pierwszy_odczyt = kroki_.find('r') + 1;
+        const bool bez_klawisza = k < pierwszy_odczyt || (k == pierwszy_odczyt && GetParam().przed);
+        ASSERT_TRUE(t.czekaj_na(temperatura));
+        t.pisz("20 150\r");
+        if (!bez_klawisza) {
+            ASSERT_TRUE(t.czekaj_na("OK"));
+            ASSERT_TRUE(czeka_na_klawisz(t));
+            t.pisz(strzalka);
+        }
+        ASSERT_TRUE(wyslany(kroki)) << "calls: " << kroki.tresc();
+        if (!skutek(t, przed, powloki)) {
+            return;
+        }
+        if (bez_klawisza) {
+            ASSERT_TRUE(czeka_na_klawisz(t)) << "the pause's mode is not on";
+            t.pisz(strzalka);
+        }
+        // One press: the whole arrow, and the count prompt reads a line that is echoed.
+        ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
+        t.pisz("5 2 1\r");
+        ASSERT_TRUE(t.czekaj_na(ile_katow + "5 2 1\r\nWprowadz dlugosc boku: "
+                                            "Wprowadz dlugosc promienia: Pole 5-katnej "
+                                            "figury o dlugosci boku 2 i promieniu 1 wynosi 5"))
+            << "screen so far:\n"
+            << t.ekran();
+        ASSERT_TRUE(czeka_na_klawisz(t));
+        ASSERT_NO_FATAL_FAILURE(do_konca(t));
+        const termios po = t.tryb();
+        // A stop between the pause's reading of the terminal and its change of it cannot
+        // be told from the pause's side: either the shell's mode or its new one.
+        EXPECT_TRUE(ten_sam_tryb(po, powloki) || ten_sam_tryb(po, przed))
+            << "not the shell's mode at the end";
+    }
+
+    std::string kroki_;
+};
+
+TEST_P(KazdyKrok, LeavesThePauseWhole)
+{
+    for (std::size_t k = 1; k <= kroki_.size(); ++k) {
+        SCOPED_TRACE("call " + std::to_string(k) + " of " + kroki_);
+        EXPECT_NO_FATAL_FAILURE(sesja(k));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, KazdyKrok,
+    ::testing::Values(
+        SygnalWKroku{"TstpBefore", SIGTSTP, true}, SygnalWKroku{"TstpAfter", SIGTSTP, false},
+        SygnalWKroku{"StopBefore", SIGSTOP, true}, SygnalWKroku{"StopAfter", SIGSTOP, false},
+        SygnalWKroku{"IntBefore", SIGINT, true}, SygnalWKroku{"IntAfter", SIGINT, false},
+        SygnalWKroku{"TermBefore", SIGTERM, true}, SygnalWKroku{"TermAfter", SIGTERM, false},
+        SygnalWKroku{"WinchBefore", SIGWINCH, true}, SygnalWKroku{"WinchAfter", SIGWINCH, false},
+        SygnalWKroku{"ContBefore", SIGCONT, true}, SygnalWKroku{"ContAfter", SIGCONT, false}),
+    [](const auto &info) { return std::string(info.param.nazwa); });
+
 } // namespace

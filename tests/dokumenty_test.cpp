@@ -360,9 +360,9 @@ INSTANTIATE_TEST_SUITE_P(Dokumenty, Dokument,
                                            "doc/cwiczenia.pl.1.in"),
                          [](const auto &info) { return nazwa_testu(info.param); });
 
-// The manual pages as man(1) shows them at a terminal: every example fits 80 columns,
-// and no quoted program text, command or section name (the pages set them in bold or
-// italic) is hyphenated at 60, 80 or 120 columns.
+// The manual pages as man(1) shows them at a terminal: no quoted program text, command
+// or section name (the pages set them in bold or italic) is hyphenated at 60, 80 or 120
+// columns, and every line fits 80 columns (below, with README.txt).
 
 // One line of a formatted page: its characters, and which of them are bold or italic.
 struct Wiersz {

@@ -360,9 +360,9 @@ INSTANTIATE_TEST_SUITE_P(Dokumenty, Dokument,
                                            "doc/cwiczenia.pl.1.in"),
                          [](const auto &info) { return nazwa_testu(info.param); });
 
-// The manual pages as man(1) shows them at a terminal: every example fits 80 columns,
-// and no quoted program text, command or section name (the pages set them in bold or
-// italic) is hyphenated at 60, 80 or 120 columns.
+// The manual pages as man(1) shows them at a terminal: no quoted program text, command
+// or section name (the pages set them in bold or italic) is hyphenated at 60, 80 or 120
+// columns, and every line fits 80 columns (below, with README.txt).
 
 // One line of a formatted page: its characters, and which of them are bold or italic.
 struct Wiersz {
@@ -445,14 +445,6 @@ protected:
     }
 };
 
-TEST_P(StronaPodrecznika, EveryLineFits80Columns)
-{
-    for (const Wiersz &w : sformatowana_strona(GetParam(), 80)) {
-        EXPECT_LE(w.znaki.size(), 80U)
-            << "at MANWIDTH=80, " << w.znaki.size() << " columns: " << tekst_wiersza(w);
-    }
-}
-
 TEST_P(StronaPodrecznika, NoQuotedTextIsHyphenated)
 {
     const std::set<std::string> lacznik{"-", "\xe2\x80\x90"}; // a hyphen, U+2010
@@ -481,6 +473,75 @@ TEST_P(StronaPodrecznika, NoQuotedTextIsHyphenated)
 INSTANTIATE_TEST_SUITE_P(Strony, StronaPodrecznika,
                          ::testing::Values("man/man1/cwiczenia.1", "man/pl/man1/cwiczenia.1"),
                          [](const auto &info) { return nazwa_testu(info.param); });
+
+// The number of characters (code points) in UTF-8 text: what a terminal or a console
+// window gives a column each, where bytes would count a Polish letter twice.
+std::size_t znaki(const std::string &tekst)
+{
+    return static_cast<std::size_t>(std::count_if(tekst.begin(), tekst.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    }));
+}
+
+// The zip's README.txt as the build writes it: the version filled in, without the byte
+// order mark, which no window shows.
+std::string readme_txt()
+{
+    std::string tekst = plik("packaging/README.txt");
+    EXPECT_FALSE(tekst.empty()) << "cannot read packaging/README.txt";
+    tekst = std::regex_replace(tekst, std::regex("@PROJECT_VERSION@"), CWICZENIA_WERSJA);
+    std::smatch zmienna;
+    EXPECT_FALSE(std::regex_search(tekst, zmienna, std::regex("@[A-Za-z_]+@")))
+        << zmienna[0] << ": a variable this test does not fill in as the build does";
+    const std::string bom = "\xef\xbb\xbf";
+    if (tekst.rfind(bom, 0) == 0) {
+        tekst.erase(0, bom.size());
+    }
+    return tekst;
+}
+
+// Every text a user reads in a window 80 columns wide fits it, so that no line wraps
+// mid-word: each manual page as `MANWIDTH=80 man` shows it, and README.txt, both its
+// halves, as `type README.txt` shows it in a cmd window of 80 columns.
+struct Widok {
+    std::string plik;
+    bool strona; // a configured manual page, formatted; else a text shown as it stands
+};
+
+void PrintTo(const Widok &w, std::ostream *os)
+{
+    *os << w.plik;
+}
+
+class W80Kolumnach : public ::testing::TestWithParam<Widok> {};
+
+TEST_P(W80Kolumnach, EveryLineFits)
+{
+    const Widok &widok = GetParam();
+    std::vector<std::string> tekst;
+    if (widok.strona) {
+        if (std::string(CWICZENIA_GROFF).empty()) {
+            GTEST_SKIP() << "groff not found: the pages cannot be formatted";
+        }
+        for (const Wiersz &w : sformatowana_strona(widok.plik, 80)) {
+            tekst.push_back(tekst_wiersza(w));
+        }
+    } else {
+        tekst = wiersze(readme_txt());
+    }
+    ASSERT_GT(tekst.size(), 1U) << "no text to check";
+    for (std::size_t i = 0; i < tekst.size(); ++i) {
+        EXPECT_LE(znaki(tekst[i]), 80U) << widok.plik << ", line " << i + 1 << " of the "
+                                        << (widok.strona ? "page at MANWIDTH=80" : "text") << ": "
+                                        << znaki(tekst[i]) << " columns: " << tekst[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widoki, W80Kolumnach,
+                         ::testing::Values(Widok{"man/man1/cwiczenia.1", true},
+                                           Widok{"man/pl/man1/cwiczenia.1", true},
+                                           Widok{"packaging/README.txt", false}),
+                         [](const auto &info) { return nazwa_testu(info.param.plik); });
 
 // The reader of the examples: what it makes of a well-formed one, and that it refuses
 // a malformed one instead of passing over it.
@@ -594,21 +655,7 @@ INSTANTIATE_TEST_SUITE_P(Czytnik, ZlyPrzyklad, ::testing::ValuesIn(zle_przyklady
 // the title, in characters, once the version is filled in.
 TEST(ReadmeTxt, EveryUnderlineIsAsLongAsItsTitle)
 {
-    std::string tekst = plik("packaging/README.txt");
-    ASSERT_FALSE(tekst.empty()) << "cannot read packaging/README.txt";
-    tekst = std::regex_replace(tekst, std::regex("@PROJECT_VERSION@"), CWICZENIA_WERSJA);
-    std::smatch zmienna;
-    ASSERT_FALSE(std::regex_search(tekst, zmienna, std::regex("@[A-Za-z_]+@")))
-        << zmienna[0] << ": a variable this test does not fill in as the build does";
-    const std::string bom = "\xef\xbb\xbf";
-    if (tekst.rfind(bom, 0) == 0) {
-        tekst.erase(0, bom.size());
-    }
-    const auto znaki = [](const std::string &w) {
-        return std::count_if(w.begin(), w.end(),
-                             [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; });
-    };
-    const auto w = wiersze(tekst);
+    const auto w = wiersze(readme_txt());
     int podkreslen = 0;
     for (std::size_t i = 1; i < w.size(); ++i) {
         if (!w[i].empty() && w[i].find_first_not_of('=') == std::string::npos) {

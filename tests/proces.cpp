@@ -596,7 +596,7 @@ std::vector<std::string> pola_stat(pid_t pid)
     return pola;
 }
 
-// The first child of the process that /proc shows within 5 s, or -1. Linux only.
+// The first child of the process that /proc shows within 5 s. Linux only.
 pid_t dziecko(pid_t rodzic)
 {
     const auto do_kiedy = std::chrono::steady_clock::now() + 5s;
@@ -619,7 +619,7 @@ pid_t dziecko(pid_t rodzic)
         }
         std::this_thread::sleep_for(2ms);
     }
-    return -1;
+    throw std::runtime_error("the wrapper started no program");
 }
 
 } // namespace
@@ -693,8 +693,8 @@ Terminal::Terminal(const Start &start)
             throw std::runtime_error("no program in a new PID namespace");
         }
     }
-    if (start.przez_powloke && (program_ = dziecko(program_)) <= 0) {
-        throw std::runtime_error("the wrapper started no program");
+    if (start.przez_powloke) {
+        program_ = dziecko(program_);
     }
     if (start.wejscie_z_potoku != nullptr) {
         const std::string &bajty = *start.wejscie_z_potoku;

@@ -1060,6 +1060,83 @@ void PrintTo(const SygnalWKroku &s, std::ostream *os)
     *os << s.nazwa;
 }
 
+// A stop raised in the pause: the shell has its own mode while the program is stopped,
+// and after SIGSTOP, which no handler sees, sets a new one (`stty intr ^K`). Then `fg`.
+void zatrzymany(Terminal &t, int sygnal, const termios &przed, termios &powloki)
+{
+    ASSERT_TRUE(t.wstrzymany()) << "not stopped";
+    if (sygnal == SIGSTOP) {
+        powloki = po_stty_intr(t, '\x0b');
+    } else {
+        EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed)) << "stopped in the pause's mode";
+    }
+    t.na_pierwszy_plan();
+}
+
+void zabity(Terminal &t, int sygnal, const termios &przed)
+{
+    const int status = t.koniec();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sygnal) << "status " << status;
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed)) << "left in the pause's mode";
+}
+
+// From the end of the first pause to the end of the run: the whole arrow was one press,
+// and the count prompt reads a line that is echoed.
+void po_strzalce(Terminal &t)
+{
+    ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
+    t.pisz("5 2 1\r");
+    ASSERT_TRUE(t.czekaj_na(ile_katow + "5 2 1\r\nWprowadz dlugosc boku: "
+                                        "Wprowadz dlugosc promienia: Pole 5-katnej "
+                                        "figury o dlugosci boku 2 i promieniu 1 wynosi 5"))
+        << "screen so far:\n"
+        << t.ekran();
+    ASSERT_TRUE(czeka_na_klawisz(t));
+    ASSERT_NO_FATAL_FAILURE(do_konca(t));
+}
+
+bool smiertelny(int sygnal)
+{
+    return sygnal == SIGINT || sygnal == SIGTERM;
+}
+
+// The first answers, and the key where the pause needs it before the signal, up to the
+// signal's raising.
+void do_sygnalu(Terminal &t, const Plik &kroki, bool bez_klawisza)
+{
+    ASSERT_TRUE(t.czekaj_na(temperatura));
+    t.pisz("20 150\r");
+    if (!bez_klawisza) {
+        ASSERT_TRUE(t.czekaj_na("OK") && czeka_na_klawisz(t));
+        t.pisz(strzalka);
+    }
+    ASSERT_TRUE(wyslany(kroki)) << "calls: " << kroki.tresc();
+}
+
+// Runs a step of a session, which reports its own failures; whether it reported none.
+template <typename Krok> bool udany(Krok krok)
+{
+    const auto *wynik = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int bylo = wynik->total_part_count();
+    krok();
+    return wynik->total_part_count() == bylo;
+}
+
+// A signal that leaves the program running: after a stop and `fg`, or at once, the pause
+// waits for its key in its mode, unless it has it already, and the run goes on.
+void po_sygnale(Terminal &t, int sygnal, const termios &przed, termios &powloki, bool bez_klawisza)
+{
+    if ((sygnal == SIGTSTP || sygnal == SIGSTOP) &&
+        !udany([&] { zatrzymany(t, sygnal, przed, powloki); })) {
+        return;
+    }
+    if (bez_klawisza) {
+        ASSERT_TRUE(czeka_na_klawisz(t)) << "the pause's mode is not on";
+        t.pisz(strzalka);
+    }
+    po_strzalce(t);
+}
+
 class KazdyKrok : public ::testing::TestWithParam<SygnalWKroku> {
 protected:
     void SetUp() override
@@ -1068,69 +1145,34 @@ protected:
         ASSERT_NE(kroki_.find('S'), std::string::npos) << "the dry run: " << kroki_;
     }
 
-    // What the signal does once raised: a stop, after which the shell (which does not put
-    // its own mode back) may set its own, or death. True while the program goes on.
-    bool skutek(Terminal &t, const termios &przed, termios &powloki) const
-    {
-        const int sygnal = GetParam().sygnal;
-        if (sygnal == SIGTSTP || sygnal == SIGSTOP) {
-            EXPECT_TRUE(t.wstrzymany()) << "not stopped";
-            if (sygnal == SIGTSTP) {
-                EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed)) << "stopped in the pause's mode";
-            } else {
-                powloki = po_stty_intr(t, '\x0b');
-            }
-            t.na_pierwszy_plan();
-        } else if (sygnal == SIGINT || sygnal == SIGTERM) {
-            const int status = t.koniec();
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sygnal) << "status " << status;
-            EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed)) << "left in the pause's mode";
-            return false;
-        }
-        return true;
-    }
-
     // One session, the signal at call k.
     void sesja(std::size_t k) const
     {
+        const int sygnal = GetParam().sygnal;
+        const bool przed_wywolaniem = GetParam().przed;
         Plik kroki;
         Terminal t(z_sygnalem_w_kroku(
             kroki, {"CWICZENIA_KROK=" + std::to_string(k),
-                    std::string("CWICZENIA_KIEDY=") + (GetParam().przed ? "przed" : "po"),
-                    "CWICZENIA_SYGNAL=" + std::to_string(GetParam().sygnal)}));
+                    std::string("CWICZENIA_KIEDY=") + (przed_wywolaniem ? "przed" : "po"),
+                    "CWICZENIA_SYGNAL=" + std::to_string(sygnal)}));
         const termios przed = t.tryb();
         termios powloki = przed; // and after `stty` at the shell, the shell's new mode
-        // Before the first read has its byte, the key is not needed yet.
+        // Until the first read has its byte, the key is not needed.
         const std::size_t pierwszy_odczyt = kroki_.find('r') + 1;
-        const bool bez_klawisza = k < pierwszy_odczyt || (k == pierwszy_odczyt && GetParam().przed);
-        ASSERT_TRUE(t.czekaj_na(temperatura));
-        t.pisz("20 150\r");
-        if (!bez_klawisza) {
-            ASSERT_TRUE(t.czekaj_na("OK"));
-            ASSERT_TRUE(czeka_na_klawisz(t));
-            t.pisz(strzalka);
-        }
-        ASSERT_TRUE(wyslany(kroki)) << "calls: " << kroki.tresc();
-        if (!skutek(t, przed, powloki)) {
+        const bool bez_klawisza = k < pierwszy_odczyt || (k == pierwszy_odczyt && przed_wywolaniem);
+        if (!udany([&] { do_sygnalu(t, kroki, bez_klawisza); })) {
             return;
         }
-        if (bez_klawisza) {
-            ASSERT_TRUE(czeka_na_klawisz(t)) << "the pause's mode is not on";
-            t.pisz(strzalka);
+        if (smiertelny(sygnal)) {
+            zabity(t, sygnal, przed);
+            return;
         }
-        // One press: the whole arrow, and the count prompt reads a line that is echoed.
-        ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
-        t.pisz("5 2 1\r");
-        ASSERT_TRUE(t.czekaj_na(ile_katow + "5 2 1\r\nWprowadz dlugosc boku: "
-                                            "Wprowadz dlugosc promienia: Pole 5-katnej "
-                                            "figury o dlugosci boku 2 i promieniu 1 wynosi 5"))
-            << "screen so far:\n"
-            << t.ekran();
-        ASSERT_TRUE(czeka_na_klawisz(t));
-        ASSERT_NO_FATAL_FAILURE(do_konca(t));
-        const termios po = t.tryb();
+        if (!udany([&] { po_sygnale(t, sygnal, przed, powloki, bez_klawisza); })) {
+            return;
+        }
         // A stop between the pause's reading of the terminal and its change of it cannot
         // be told from the pause's side: either the shell's mode or its new one.
+        const termios po = t.tryb();
         EXPECT_TRUE(ten_sam_tryb(po, powloki) || ten_sam_tryb(po, przed))
             << "not the shell's mode at the end";
     }

@@ -1108,16 +1108,17 @@ void dokoncz(Sesja &s)
 }
 
 // A pause makes about ten terminal calls; a run has four pauses, and signals add calls.
-// SIGCONT and SIGWINCH change nothing the user sees; SIGTSTP stops the job, which only a
-// job started in the foreground reports at once.
+// SIGCONT and SIGWINCH change nothing the user sees; SIGTSTP, drawn as often as both,
+// stops the job, which only a job started in the foreground reports at once.
 rc::Gen<SygnalWKroku> gen_sygnal_w_kroku(bool z_zatrzymaniem)
 {
     return rc::gen::exec([z_zatrzymaniem] {
         SygnalWKroku w;
         w.krok = *rc::gen::inRange(1, 46);
         w.przed = *rc::gen::arbitrary<bool>();
-        w.sygnal = z_zatrzymaniem ? *rc::gen::element(SIGCONT, SIGWINCH, SIGTSTP)
-                                  : *rc::gen::element(SIGCONT, SIGWINCH);
+        w.sygnal = z_zatrzymaniem
+                       ? *rc::gen::weightedElement<int>({{1, SIGCONT}, {1, SIGWINCH}, {2, SIGTSTP}})
+                       : *rc::gen::element(SIGCONT, SIGWINCH);
         return w;
     });
 }
@@ -1147,11 +1148,15 @@ rc::Gen<Uruchomienie> gen_uruchomienie()
             u.zatrzymanie_po_pauzie = *rc::gen::weightedElement<bool>({{5, false}, {1, true}});
         }
         if (u.rodzaj == Rodzaj::zadanie && !u.przez_powloke && !u.zatrzymanie_po_pauzie &&
-            *rc::gen::weightedElement<bool>({{2, false}, {1, true}})) {
+            *rc::gen::arbitrary<bool>()) {
             u.w_kroku = *gen_sygnal_w_kroku(!u.w_tle);
         }
         u.ignorowane = *rc::gen::container<std::vector<int>>(
             rc::gen::element(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGTSTP));
+        if (u.w_kroku.sygnal == SIGTSTP) { // raised to stop the job, not to be ignored
+            u.ignorowane.erase(std::remove(u.ignorowane.begin(), u.ignorowane.end(), SIGTSTP),
+                               u.ignorowane.end());
+        }
         return u;
     });
 }

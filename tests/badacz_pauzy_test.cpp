@@ -2,12 +2,13 @@
 // answers, signals and job control, the program runs each on a pseudo-terminal under the
 // harness's job-control shell, and after every action the session is checked against
 // what must hold whatever came before:
-// 1. while the program is stopped or gone, the terminal has the mode the shell last set;
+// 1. while the program is stopped, and once it is gone however it ended (a hang-up aside),
+//    the terminal has the mode the shell last set;
 // 2. while a pause waits in the foreground, the terminal has the pause's mode;
 // 3. each key press ends exactly one pause, and the next answer reaches its prompt;
 // 4. the program uses no processor time while it waits or is stopped;
 // 5. the run ends as its actions say, as the shell reports it: status 0 after the last key,
-//    or the signal that ended the job; and the terminal is left with the shell's last mode;
+//    or the signal that ended the job;
 // 6. no process of the run outlives it.
 // Every check waits for a state (the screen's text, the process's state in /proc, the
 // terminal's mode), never for a time: a slow machine makes a session slower, not wrong.

@@ -2,21 +2,23 @@
 // answers, signals and job control, the program runs each on a pseudo-terminal under the
 // harness's job-control shell, and after every action the session is checked against
 // what must hold whatever came before:
-// 1. while the program is stopped or gone, the terminal has the mode the shell last set;
+// 1. while the program is stopped, and once it is gone however it ended (a hang-up aside),
+//    the terminal has the mode the shell last set;
 // 2. while a pause waits in the foreground, the terminal has the pause's mode;
 // 3. each key press ends exactly one pause, and the next answer reaches its prompt;
 // 4. the program uses no processor time while it waits or is stopped;
-// 5. the run ends as its actions say: status 0 after the last key, or the signal that
-//    ended it;
+// 5. the run ends as its actions say, as the shell reports it: status 0 after the last key,
+//    or the signal that ended the job;
 // 6. no process of the run outlives it.
 // Every check waits for a state (the screen's text, the process's state in /proc, the
 // terminal's mode), never for a time: a slow machine makes a session slower, not wrong.
 //
 //   cwiczenia_badacz_pauzy [--seed N] [--sekundy S]
 //
-// explores for S seconds (default 20) from seed N (default: a new one, printed), and a
-// failing seed replays exactly. RC_PARAMS takes RapidCheck's own settings
-// (max_size=N for longer sessions, max_success=N to stop after N sessions).
+// explores for S seconds (default 20) from seed N (default: a new one, printed), prints the
+// number of sessions run, and a failing seed replays exactly. A failing session is shrunk
+// for at most S more seconds (10 minutes at most). RC_PARAMS takes RapidCheck's own
+// settings (max_size=N for longer sessions, max_success=N to stop after N sessions).
 
 #include "proces.h"
 #include "teksty.h"
@@ -35,7 +37,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -61,12 +65,22 @@ enum class Rodzaj {
     kontener,              // a container's first process, leading its own group
 };
 
+// A signal that sygnal_w_kroku.cpp, preloaded, raises in the program just before or just
+// after the k-th terminal call of its pauses, counted over the whole run.
+struct SygnalWKroku {
+    int krok = 0; // 0: not preloaded
+    bool przed = false;
+    int sygnal = SIGCONT;
+};
+
 struct Uruchomienie {
     Rodzaj rodzaj = Rodzaj::zadanie;
     bool z_pliku = false;               // answers from a file, the keys from the terminal
     bool w_tle = false;                 // started with `&`
+    bool przez_powloke = false;         // a job through `sh -c 'cwiczenia; true'`
     bool zatrzymanie_po_pauzie = false; // stopped just as the first pause puts the mode back
-    std::vector<int> ignorowane;        // by the caller, as nohup does
+    SygnalWKroku w_kroku;
+    std::vector<int> ignorowane; // by the caller, as nohup does
 };
 
 std::string plik_odpowiedzi; // the answers to all four exercises
@@ -186,18 +200,21 @@ constexpr cc_t ctrl_backslash = 0x1c;
 struct Model {
     Uruchomienie u;
     Gdzie gdzie = Gdzie::pytanie;
-    int cwiczenie = 0;        // whose prompt or pause
-    int naprzod = 0;          // answers waiting in the input for the next exercises
-    bool zatrzymany = false;  // stopped, the shell having the terminal
-    bool nowy_stop = false;   // the last action stopped it: the shell reports a stop
-    bool sigstop = false;     // stopped by SIGSTOP, which no handler sees
-    bool odlozony = false;    // stopped just as a pause ended: the rest comes once continued
-    bool uzbrojony = false;   // the stop at the first put-back of the mode is still to come
-    std::set<int> oczekujace; // deadly signals sent while stopped
-    cc_t intr = ctrl_c;       // the shell's interrupt key (`stty intr`)
-    std::string ekran;        // the screen's text
-    std::set<int> konczace;   // the end: one of these signals, or status 0 when empty
-    bool rozlaczony = false;  // the end: the terminal hung up
+    int cwiczenie = 0;           // whose prompt or pause
+    int naprzod = 0;             // answers waiting in the input for the next exercises
+    bool zatrzymany = false;     // stopped, the shell having the terminal
+    bool nowy_stop = false;      // the last action stopped it: the shell reports a stop
+    bool sigstop = false;        // stopped by SIGSTOP, which no handler sees
+    bool odlozony = false;       // stopped just as a pause ended: the rest comes once continued
+    bool uzbrojony = false;      // the stop at the first put-back of the mode is still to come
+    std::set<int> oczekujace;    // deadly signals sent while stopped
+    cc_t intr = ctrl_c;          // the shell's interrupt key (`stty intr`)
+    std::string ekran;           // the screen's text
+    std::set<int> konczace;      // the end as the shell reports it: one of these signals, or
+                                 // status 0 when empty
+    bool rozlaczony = false;     // the end: the terminal hung up
+    bool raport_powloki = false; // the end: a wrapper may write a line of its own after the
+                                 // screen's text, on its child's death
 
     bool w_przestrzeni() const { return u.rodzaj != Rodzaj::zadanie; }
     bool z_powloka() const { return u.rodzaj != Rodzaj::kontener; }
@@ -206,6 +223,14 @@ struct Model {
     bool ignoruje(int sig) const
     {
         return std::find(u.ignorowane.begin(), u.ignorowane.end(), sig) != u.ignorowane.end();
+    }
+    // The preloaded SIGTSTP stops the job by itself, at a step no action chooses. The
+    // session then has only keys, answers and window sizes, so that no other signal's
+    // handler can hold it back: the stop comes as it is raised, and Sesja undoes it with
+    // `fg` once the shell reports it.
+    bool stop_w_kroku() const
+    {
+        return u.w_kroku.krok > 0 && u.w_kroku.sygnal == SIGTSTP && !ignoruje(SIGTSTP);
     }
     // Whether the signal ends the program: the kernel drops a namespace's first process's
     // signals left at their default, also the one its handler raises.
@@ -265,15 +290,31 @@ struct Model {
         gdzie = Gdzie::pauza;
     }
 
-    // A signal reaches the running program, from kill or from the terminal.
+    // The program dies of one of the signals. A wrapper outlives it and ends with status 0
+    // (`; true`), which is what the shell reports.
+    void program_ginie(std::set<int> sygnaly)
+    {
+        zakoncz(u.przez_powloke ? std::set<int>{} : std::move(sygnaly));
+        raport_powloki = u.przez_powloke;
+    }
+
+    // A signal reaches the running job from the terminal: a wrapper, whose signals are at
+    // their default or ignored as the program's are, dies or stops with the program.
     void dostaje(int sig)
     {
-        if (ignoruje(sig)) {
-            return;
-        }
         if (zabija(sig)) {
             zakoncz({sig});
-        } else if (skutek(sig) == Skutek::stop && u.rodzaj == Rodzaj::zadanie) {
+        } else {
+            dostaje_sam(sig);
+        }
+    }
+
+    // A signal reaches the running program alone (kill PID).
+    void dostaje_sam(int sig)
+    {
+        if (zabija(sig)) {
+            program_ginie({sig});
+        } else if (skutek(sig) == Skutek::stop && !ignoruje(sig) && u.rodzaj == Rodzaj::zadanie) {
             zatrzymaj();
         }
     }
@@ -284,7 +325,7 @@ struct Model {
         zatrzymany = false;
         sigstop = false;
         if (!oczekujace.empty()) {
-            zakoncz(oczekujace);
+            program_ginie(oczekujace);
             return;
         }
         if (odlozony) {
@@ -346,8 +387,9 @@ bool zgodny(termios jest, termios ma_byc)
 std::string opis_trybu(const termios &t)
 {
     std::ostringstream o;
-    o << std::hex << "iflag " << t.c_iflag << " lflag " << t.c_lflag << " intr "
-      << static_cast<int>(t.c_cc[VINTR]);
+    o << std::hex << "iflag " << t.c_iflag << " oflag " << t.c_oflag << " cflag " << t.c_cflag
+      << " lflag " << t.c_lflag << " intr " << static_cast<int>(t.c_cc[VINTR]) << " min "
+      << static_cast<int>(t.c_cc[VMIN]) << " time " << static_cast<int>(t.c_cc[VTIME]);
     return o.str();
 }
 
@@ -392,30 +434,142 @@ bool nikogo_nie_ma()
     }
 }
 
-// Every process of a finished run has ended: this process is their subreaper, so
-// whatever outlived its parent is now this process's child.
-bool nikt_nie_zostal()
+// This process's children, as /proc lists them.
+std::vector<pid_t> dzieci()
 {
-    return czekaj(nikogo_nie_ma);
+    std::ifstream plik("/proc/self/task/" + std::to_string(getpid()) + "/children");
+    std::vector<pid_t> pidy;
+    for (pid_t pid = 0; pidy.size() < 4096 && plik >> pid;) {
+        pidy.push_back(pid);
+    }
+    return pidy;
 }
 
-Start start_z(const Uruchomienie &u)
+// Ends whatever a run left: this process is the subreaper of its runs, so each of their
+// processes is its child or a child's descendant, and becomes its child once the parent is
+// gone. A round per generation, bounded.
+void zabij_pozostalych()
+{
+    for (int runda = 0; runda < 16 && !nikogo_nie_ma(); ++runda) {
+        const auto pidy = dzieci();
+        for (const pid_t pid : pidy) {
+            kill(pid, SIGKILL);
+        }
+        for (const pid_t pid : pidy) {
+            waitpid(pid, nullptr, 0);
+        }
+    }
+}
+
+// Every process of a finished run has ended: this process is their subreaper, so
+// whatever outlived its parent is now this process's child. What did not end is killed,
+// so that it outlives neither the session nor the test.
+bool nikt_nie_zostal()
+{
+    if (czekaj(nikogo_nie_ma)) {
+        return true;
+    }
+    zabij_pozostalych();
+    return false;
+}
+
+// The steps file of sygnal_w_kroku.cpp, made empty for a session that preloads it and
+// removed with the session.
+class Kroki {
+public:
+    explicit Kroki(bool potrzebny)
+    {
+        char nazwa[] = "/tmp/cwiczenia-badacz-kroki-XXXXXX";
+        const int fd = potrzebny ? mkstemp(nazwa) : -1;
+        if (fd >= 0) {
+            close(fd);
+            sciezka_ = nazwa;
+        }
+    }
+    ~Kroki()
+    {
+        if (!sciezka_.empty()) {
+            unlink(sciezka_.c_str());
+        }
+    }
+    Kroki(const Kroki &) = delete;
+    Kroki &operator=(const Kroki &) = delete;
+
+    const std::string &sciezka() const { return sciezka_; }
+    // The calls so far, one letter each, up to a bound: the marker comes within the first
+    // few dozen, whatever the program does after it.
+    std::string tresc() const
+    {
+        std::ifstream plik(sciezka_);
+        std::string t(4096, '\0');
+        plik.read(t.data(), static_cast<std::streamsize>(t.size()));
+        t.resize(static_cast<std::size_t>(plik.gcount()));
+        return t;
+    }
+    // Whether the signal has been raised.
+    bool wyzwolony() const { return !sciezka_.empty() && tresc().find('!') != std::string::npos; }
+
+private:
+    std::string sciezka_;
+};
+
+Start start_z(const Uruchomienie &u, const std::string &kroki)
 {
     Start s;
     s.jako_zadanie = u.rodzaj != Rodzaj::kontener;
     s.pierwszy_w_przestrzeni_pid = u.rodzaj != Rodzaj::zadanie;
     s.w_tle = u.w_tle;
+    s.przez_powloke = u.przez_powloke;
     s.wejscie_z_pliku = u.z_pliku ? plik_odpowiedzi.c_str() : nullptr;
     s.ignorowane = u.ignorowane;
     if (u.zatrzymanie_po_pauzie) {
         s.srodowisko = {std::string("LD_PRELOAD=") + ZATRZYMANIE_PO_PAUZIE};
     }
+    if (u.w_kroku.krok > 0) {
+        s.srodowisko = {std::string("LD_PRELOAD=") + SYGNAL_W_KROKU,
+                        "CWICZENIA_KROK=" + std::to_string(u.w_kroku.krok),
+                        std::string("CWICZENIA_KIEDY=") + (u.w_kroku.przed ? "przed" : "po"),
+                        "CWICZENIA_SYGNAL=" + std::to_string(u.w_kroku.sygnal),
+                        "CWICZENIA_KROKI=" + kroki};
+    }
     return s;
+}
+
+// The program has ended: reaped, or a zombie until its parent reaps it.
+bool skonczony(char stan)
+{
+    return stan == '?' || stan == 'Z' || stan == 'X';
+}
+
+// The shell's mode as every session begins: a new terminal's, read where no program has
+// had the time to change it (a program with its answers in a file reaches its first pause
+// at once).
+const termios &tryb_poczatkowy()
+{
+    static const termios tryb = [] {
+        Start s;
+        s.polecenie = {"true"};
+        Terminal pusty(s);
+        pusty.koniec();
+        return pusty.tryb();
+    }();
+    return tryb;
+}
+
+// The mode the model expects now.
+termios oczekiwany_tryb(const Model &m)
+{
+    const termios powloki = tryb_powloki(tryb_poczatkowy(), m);
+    return m.gdzie == Gdzie::pauza && !m.zatrzymany ? tryb_pauzy(powloki) : powloki;
 }
 
 class Sesja {
 public:
-    explicit Sesja(const Model &m) : t_(start_z(m.u)), przed_(t_.tryb()) { sprawdz(m); }
+    explicit Sesja(const Model &m)
+        : kroki_(m.u.w_kroku.krok > 0), t_(start_z(m.u, kroki_.sciezka()))
+    {
+        sprawdz(m);
+    }
 
     Terminal &t() { return t_; }
     const Model &model() const { return m_; }
@@ -423,44 +577,123 @@ public:
     void wymagaj(bool warunek, const std::string &co) const
     {
         if (!warunek) {
-            RC_FAIL(co + "\nscreen so far:\n" + widoczny_zapis(t_.ekran()));
+            const std::string kroki =
+                m_.u.w_kroku.krok > 0 ? "\nthe pause's calls: " + kroki_.tresc() : "";
+            RC_FAIL(co + kroki + "\nscreen so far:\n" + widoczny_zapis(t_.ekran()));
         }
     }
 
-    // Checks the session against the model after an action.
+    // Checks the session against the model after an action. A pass that met the stop of
+    // the preloaded SIGTSTP has undone it, and the next one checks again from there: there
+    // is one such stop in a run.
     void sprawdz(const Model &m)
     {
-        if (m.ekran.size() > pokazane_) {
-            const bool pokazany = t_.czekaj_na_widoczne(m.ekran.substr(pokazane_), na_stan);
-            wymagaj(pokazany, "never shown: " + m.ekran.substr(pokazane_));
-        }
-        pokazane_ = m.ekran.size();
         m_ = m;
+        for (int przebieg = 0; przebieg < 2 && !sprawdz_raz(m); ++przebieg) {
+        }
+    }
+
+private:
+    // The stop of the preloaded SIGTSTP, which comes once its marker is in the steps file,
+    // after the report that has just been read: the shell has its mode and the program is
+    // stopped, as after any stop; `fg` then undoes it, as a user would.
+    void cofnij_stop_w_kroku()
+    {
+        wymagaj(mozliwy_stop_w_kroku(), "the job stopped by itself");
+        przyjety_ = true;
+        const termios powloki = tryb_powloki(tryb_poczatkowy(), m_);
+        wymagaj(czekaj([&] { return zgodny(t_.tryb(), powloki); }),
+                "stopped by the SIGTSTP raised in a step, not the shell's mode: " +
+                    opis_trybu(t_.tryb()) + ", expected " + opis_trybu(powloki));
+        wymagaj(czekaj([&] { return t_.stan() == 'T'; }),
+                std::string("stopped by the SIGTSTP raised in a step, process state ") + t_.stan());
+        t_.na_pierwszy_plan();
+    }
+    bool mozliwy_stop_w_kroku() const
+    {
+        return m_.stop_w_kroku() && !przyjety_ && kroki_.wyzwolony();
+    }
+    // Undoes the stop of the preloaded SIGTSTP when it is reported within the limit.
+    bool stop_w_kroku(std::chrono::milliseconds limit)
+    {
+        if (!mozliwy_stop_w_kroku() || !t_.wstrzymany(limit)) {
+            return false;
+        }
+        cofnij_stop_w_kroku();
+        przerwany_ = true;
+        return true;
+    }
+    // For the conditions waited for: whether this pass met that stop.
+    bool przerwany() { return stop_w_kroku(0ms) || przerwany_; }
+    // A check of a pass: where it fails on that stop, the stop is undone and the pass ends.
+    bool zgadza_sie(bool warunek, const std::string &co)
+    {
+        if (!warunek && !stop_w_kroku(na_stan)) {
+            wymagaj(false, co);
+        }
+        return warunek;
+    }
+
+    // One pass of the checks; false when it met the stop of the preloaded SIGTSTP.
+    bool sprawdz_raz(const Model &m)
+    {
+        przerwany_ = false;
+        if (!sprawdz_ekran(m)) {
+            return false;
+        }
         if (m.gdzie == Gdzie::koniec) {
             sprawdz_koniec(m);
-            return;
+            return true;
         }
+        return sprawdz_stan(m) && sprawdz_bezczynnosc(m);
+    }
+
+    bool sprawdz_ekran(const Model &m)
+    {
+        if (m.ekran.size() > pokazane_) {
+            const std::string nowe = m.ekran.substr(pokazane_);
+            const bool pokazany =
+                czekaj([&] { return przerwany() || t_.czekaj_na_widoczne(nowe, 20ms); });
+            if (przerwany_ || !zgadza_sie(pokazany, "never shown: " + nowe)) {
+                return false;
+            }
+        }
+        pokazane_ = m.ekran.size();
+        return true;
+    }
+
+    bool tryb_zgodny(const Model &m) const
+    {
+        // Stopped by SIGSTOP with no shell: nobody could put the mode back.
+        return (m.sigstop && !m.z_powloka()) || zgodny(t_.tryb(), oczekiwany_tryb(m));
+    }
+
+    bool sprawdz_stan(const Model &m)
+    {
         if (m.nowy_stop) {
             wymagaj(t_.wstrzymany(na_stan), "the job did not stop");
         }
-        const termios powloki = tryb_powloki(przed_, m);
         const bool pauza = m.gdzie == Gdzie::pauza && !m.zatrzymany;
-        // Stopped by SIGSTOP with no shell: nobody could put the mode back.
-        const bool bez_trybu = m.sigstop && !m.z_powloka();
-        const termios oczekiwany = pauza ? tryb_pauzy(powloki) : powloki;
-        const auto tryb_zgodny = [&] { return bez_trybu || zgodny(t_.tryb(), oczekiwany); };
-        const bool w_trybie = czekaj(tryb_zgodny);
-        wymagaj(w_trybie, std::string(pauza ? "not the pause's mode" : "not the shell's mode") +
-                              ": " + opis_trybu(t_.tryb()) + ", expected " +
-                              opis_trybu(oczekiwany));
+        const bool w_trybie = czekaj([&] { return przerwany() || tryb_zgodny(m); });
+        if (przerwany_ || !zgadza_sie(w_trybie, std::string(pauza ? "not the pause's mode"
+                                                                  : "not the shell's mode") +
+                                                    ": " + opis_trybu(t_.tryb()) + ", expected " +
+                                                    opis_trybu(oczekiwany_tryb(m)))) {
+            return false;
+        }
         // A namespace's first process waits out a stop it cannot take.
         const std::string stany = !m.zatrzymany                                 ? "S"
                                   : m.u.rodzaj == Rodzaj::zadanie_w_przestrzeni ? "ST"
                                                                                 : "T";
-        const bool w_stanie = czekaj([&] { return stany.find(t_.stan()) != std::string::npos; });
-        wymagaj(w_stanie, std::string("process state ") + t_.stan() + ", expected one of " + stany);
+        const bool w_stanie =
+            czekaj([&] { return przerwany() || stany.find(t_.stan()) != std::string::npos; });
+        return !przerwany_ && zgadza_sie(w_stanie, std::string("process state ") + t_.stan() +
+                                                       ", expected one of " + stany);
+    }
 
-        // Idle: nothing more comes, no processor time goes, the job does not stop.
+    // Idle: nothing more comes, no processor time goes, the job does not stop.
+    bool sprawdz_bezczynnosc(const Model &m)
+    {
         const auto przedtem = t_.czas_procesora_teraz();
         const std::string wiecej = t_.w_ciagu(50ms);
         const auto potem = t_.czas_procesora_teraz();
@@ -468,16 +701,22 @@ public:
         wymagaj(potem - przedtem <= 20ms,
                 "processor time while waiting: " + std::to_string((potem - przedtem).count()) +
                     " us in 50 ms");
-        if (m.z_powloka()) {
-            wymagaj(!t_.wstrzymany(0ms), "the job stopped by itself");
+        if (m.z_powloka() && t_.wstrzymany(0ms)) {
+            cofnij_stop_w_kroku();
+            return false;
         }
-        wymagaj(tryb_zgodny(), "the mode changed while it waited: " + opis_trybu(t_.tryb()));
-        wymagaj(t_.widoczne() == m.ekran, "the screen is not as expected: " + m.ekran);
+        return zgadza_sie(tryb_zgodny(m),
+                          "the mode changed while it waited: " + opis_trybu(t_.tryb())) &&
+               zgadza_sie(t_.widoczne() == m.ekran, "the screen is not as expected: " + m.ekran);
     }
 
-private:
+    // The end as the shell reports it, then, once every process is gone, what the program
+    // left: the shell's last mode (a hung-up terminal has none to keep).
     void sprawdz_koniec(const Model &m)
     {
+        if (m.stop_w_kroku()) {
+            czekaj([&] { return stop_w_kroku(0ms) || skonczony(t_.stan()); });
+        }
         const int status = t_.koniec(na_stan);
         wymagaj(status != -1, "it did not end");
         if (m.rozlaczony) {
@@ -492,19 +731,27 @@ private:
             }
             wymagaj(WIFSIGNALED(status) && m.konczace.count(WTERMSIG(status)) == 1,
                     "status " + std::to_string(status) + ", not a death by" + jakie);
-            wymagaj(ten_sam_tryb(t_.tryb(), tryb_powloki(przed_, m)),
-                    "ended without the shell's mode: " + opis_trybu(t_.tryb()));
         }
+        wymagaj(!mozliwy_stop_w_kroku(), "the SIGTSTP raised in a step never stopped the job");
+        const std::string ekran = t_.widoczne();
         if (!m.rozlaczony) {
-            wymagaj(t_.widoczne() == m.ekran, "the screen is not as expected: " + m.ekran);
+            wymagaj(m.raport_powloki ? ekran.compare(0, m.ekran.size(), m.ekran) == 0
+                                     : ekran == m.ekran,
+                    "the screen is not as expected: " + m.ekran);
         }
         wymagaj(nikt_nie_zostal(), "a process of the run outlived it");
+        if (!m.rozlaczony) {
+            wymagaj(ten_sam_tryb(t_.tryb(), tryb_powloki(tryb_poczatkowy(), m)),
+                    "ended without the shell's mode: " + opis_trybu(t_.tryb()));
+        }
     }
 
+    Kroki kroki_; // before the terminal, whose program appends to it
     Terminal t_;
-    termios przed_; // the shell's mode as the session began
     Model m_;
     std::size_t pokazane_ = 0;
+    bool przyjety_ = false;  // the stop of the preloaded SIGTSTP has come and been undone
+    bool przerwany_ = false; // this pass of the checks met it
 };
 
 // ---- The actions ----
@@ -632,7 +879,7 @@ struct KlawiszSygnalu : Akcja {
     bool dozwolony(const Model &m) const
     {
         // Ctrl+\ would end unshare itself, which leaves its child behind as a real one does.
-        return m.pauza_czeka() && !m.uzbrojony &&
+        return m.pauza_czeka() && !m.uzbrojony && !m.stop_w_kroku() &&
                !(sig == SIGQUIT && m.u.rodzaj == Rodzaj::zadanie_w_przestrzeni);
     }
     GDY(dozwolony(m))
@@ -655,27 +902,29 @@ struct KlawiszSygnalu : Akcja {
     }
 };
 
-// kill -SIG with any signal the program can catch, while it runs or is stopped.
+// kill -SIG PID with any signal the program can catch, while it runs or is stopped: to the
+// program alone, not to a wrapper.
 struct Zabij : Akcja {
     int sig = SIGTERM;
     explicit Zabij(const Model &m) : sig(*rc::gen::elementOf(lapalne())) { RC_PRE(dozwolony(m)); }
     bool dozwolony(const Model &m) const
     {
-        if (m.gdzie == Gdzie::koniec || m.uzbrojony) {
+        if (m.gdzie == Gdzie::koniec || m.uzbrojony || m.stop_w_kroku()) {
             return false;
         }
         // A stopped job is moved by the shell; a namespace's first process sent a stop of
-        // its own (not its job's) would wait for a continue that the shell never sends.
+        // its own (not its job's) would wait for a continue that the shell never sends,
+        // and so would a wrapper's child, whose wrapper goes on waiting for it.
         if (m.zatrzymany || m.u.rodzaj == Rodzaj::zadanie_w_przestrzeni) {
             return !zatrzymujacy(sig);
         }
-        return true;
+        return !(m.u.przez_powloke && skutek(sig) == Skutek::stop);
     }
     GDY(dozwolony(m))
     void zmien(Model &m) const override
     {
         if (!m.zatrzymany) {
-            m.dostaje(sig);
+            m.dostaje_sam(sig);
         } else if (m.zabija(sig)) {
             m.oczekujace.insert(sig); // until the job is continued
         }
@@ -686,8 +935,8 @@ struct Zabij : Akcja {
 
 // kill -STOP %1, which no handler sees: the shell puts its own mode back, as bash does.
 struct Stop : Akcja {
-    explicit Stop(const Model &m) { RC_PRE(m.dziala()); }
-    GDY(m.dziala())
+    explicit Stop(const Model &m) { RC_PRE(m.dziala() && !m.stop_w_kroku()); }
+    GDY(m.dziala() && !m.stop_w_kroku())
     void zmien(Model &m) const override
     {
         m.zatrzymany = true;
@@ -749,12 +998,16 @@ struct Wznow : Akcja {
     void show(std::ostream &os) const override { os << (na_pierwszy_plan ? "fg" : "bg"); }
 };
 
-// kill %1: SIGTERM and SIGCONT to the stopped job.
+// kill %1: SIGTERM and SIGCONT to the stopped job, a wrapper included, which dies of it.
 struct ZabijZadanie : Akcja {
     explicit ZabijZadanie(const Model &m) { RC_PRE(zatrzymane_zadanie(m) && w_tle_dozwolone(m)); }
     GDY(zatrzymane_zadanie(m) && w_tle_dozwolone(m))
     void zmien(Model &m) const override
     {
+        if (m.zabija(SIGTERM) && m.u.przez_powloke) {
+            m.zakoncz({SIGTERM});
+            return;
+        }
         if (m.zabija(SIGTERM)) {
             m.oczekujace.insert(SIGTERM);
         }
@@ -822,7 +1075,7 @@ struct Okno : Akcja {
 // a shell that ignores SIGHUP: the shell stand-in would wait for a command for ever.
 bool rozlaczalny(const Model &m)
 {
-    return m.gdzie != Gdzie::koniec && !(m.zatrzymany && m.ignoruje(SIGHUP));
+    return m.gdzie != Gdzie::koniec && !(m.zatrzymany && m.ignoruje(SIGHUP)) && !m.stop_w_kroku();
 }
 
 struct Rozlacz : Akcja {
@@ -855,9 +1108,26 @@ void dokoncz(Sesja &s)
     RC_ASSERT(s.model().gdzie == Gdzie::koniec);
 }
 
+// A pause makes about ten terminal calls; a run has four pauses, and signals add calls.
+// SIGCONT and SIGWINCH change nothing the user sees; SIGTSTP, drawn as often as both,
+// stops the job, which only a job started in the foreground reports at once.
+rc::Gen<SygnalWKroku> gen_sygnal_w_kroku(bool z_zatrzymaniem)
+{
+    return rc::gen::exec([z_zatrzymaniem] {
+        SygnalWKroku w;
+        w.krok = *rc::gen::inRange(1, 46);
+        w.przed = *rc::gen::arbitrary<bool>();
+        w.sygnal = z_zatrzymaniem
+                       ? *rc::gen::weightedElement<int>({{1, SIGCONT}, {1, SIGWINCH}, {2, SIGTSTP}})
+                       : *rc::gen::element(SIGCONT, SIGWINCH);
+        return w;
+    });
+}
+
 rc::Gen<Uruchomienie> gen_uruchomienie()
 {
-    std::vector<Rodzaj> rodzaje = {Rodzaj::zadanie};
+    // A job twice as often: it has the most ways to start.
+    std::vector<Rodzaj> rodzaje = {Rodzaj::zadanie, Rodzaj::zadanie};
     if (przestrzen_dozwolona()) {
         rodzaje.push_back(Rodzaj::zadanie_w_przestrzeni);
         rodzaje.push_back(Rodzaj::kontener);
@@ -871,11 +1141,23 @@ rc::Gen<Uruchomienie> gen_uruchomienie()
             // wait out a stop it cannot take at the prompt, outside any pause.
             u.w_tle = *rc::gen::arbitrary<bool>() && (u.z_pliku || u.rodzaj == Rodzaj::zadanie);
         }
-        if (u.rodzaj == Rodzaj::zadanie && !u.w_tle) {
+        if (u.rodzaj == Rodzaj::zadanie) {
+            u.przez_powloke = *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
+        }
+        // The preloads act on the program alone: its own stop would not stop a wrapper.
+        if (u.rodzaj == Rodzaj::zadanie && !u.przez_powloke && !u.w_tle) {
             u.zatrzymanie_po_pauzie = *rc::gen::weightedElement<bool>({{5, false}, {1, true}});
+        }
+        if (u.rodzaj == Rodzaj::zadanie && !u.przez_powloke && !u.zatrzymanie_po_pauzie &&
+            *rc::gen::arbitrary<bool>()) {
+            u.w_kroku = *gen_sygnal_w_kroku(!u.w_tle);
         }
         u.ignorowane = *rc::gen::container<std::vector<int>>(
             rc::gen::element(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGTSTP));
+        if (u.w_kroku.sygnal == SIGTSTP) { // raised to stop the job, not to be ignored
+            u.ignorowane.erase(std::remove(u.ignorowane.begin(), u.ignorowane.end(), SIGTSTP),
+                               u.ignorowane.end());
+        }
         return u;
     });
 }
@@ -886,9 +1168,14 @@ void showValue(const Uruchomienie &u, std::ostream &os)
     os << (u.rodzaj == Rodzaj::zadanie                 ? "a job"
            : u.rodzaj == Rodzaj::zadanie_w_przestrzeni ? "a job in a PID namespace"
                                                        : "a container's first process")
-       << (u.w_tle ? " started in the background" : "")
+       << (u.przez_powloke ? " through sh -c" : "") << (u.w_tle ? " started in the background" : "")
        << (u.z_pliku ? ", answers from a file" : ", answers from the terminal")
        << (u.zatrzymanie_po_pauzie ? ", stopped just as the first pause ends" : "");
+    if (u.w_kroku.krok > 0) {
+        os << ", " << nazwa(u.w_kroku.sygnal) << " raised just "
+           << (u.w_kroku.przed ? "before" : "after") << " the pauses' terminal call "
+           << u.w_kroku.krok;
+    }
     if (!u.ignorowane.empty()) {
         os << ", ignoring";
         for (const int sig : u.ignorowane) {
@@ -897,16 +1184,48 @@ void showValue(const Uruchomienie &u, std::ostream &os)
     }
 }
 
-// The exploration's time, from --sekundy; past it the remaining sessions pass unrun,
-// except while a failing one is shrunk.
+// The exploration's time, from --sekundy: once it is up, the remaining sessions pass unrun.
+// A failing session is shrunk past it, up to a margin: each failing try can wait out a
+// check, and shrinking has no bound of its own.
 std::chrono::steady_clock::time_point od_kiedy;
 std::chrono::steady_clock::time_point do_kiedy;
-bool porazka = false;
-int sesje = 0;
+std::chrono::steady_clock::time_point do_kiedy_zmniejszania;
+bool porazka = false; // a session has failed: RapidCheck is shrinking it
+int sesje = 0;        // sessions run to their end before any failure
+int proby = 0;        // tries run while shrinking
+std::map<std::string, int> sesje_wedlug_startu;
+// The smallest failing session so far, as RapidCheck shows it, and how it failed.
+std::string najmniejsza;
+std::string jej_blad;
+bool zmniejszanie_uciete = false;
 
-// The first failing session: from now on the time limit waits for its shrinking.
-void zawiodla()
+bool po_czasie(std::chrono::steady_clock::time_point kiedy)
 {
+    return std::chrono::steady_clock::now() > kiedy;
+}
+
+// Whether to run the session, once drawn. Past the shrinking's margin every try but the
+// smallest failing session passes unrun: RapidCheck then rejects every further shrink at
+// once, and runs that session once more to report it.
+bool uruchomic(const std::string &sesja)
+{
+    if (!po_czasie(do_kiedy_zmniejszania) || sesja == najmniejsza) {
+        return true;
+    }
+    if (!zmniejszanie_uciete) {
+        zmniejszanie_uciete = true;
+        std::cout << "Shrinking stopped at its time limit, after " << proby
+                  << " tries: the failing session below is shrunk only partly\n"
+                  << std::flush;
+    }
+    return false;
+}
+
+// A failing session: the first one starts the shrinking, and each is smaller than the last.
+void zawiodla(const std::string &sesja, const std::string &blad)
+{
+    najmniejsza = sesja;
+    jej_blad = blad;
     if (porazka) {
         return;
     }
@@ -916,6 +1235,17 @@ void zawiodla()
     std::cout << "First failure in session " << sesje + 1 << ", after " << s.count()
               << " s; shrinking it\n"
               << std::flush;
+}
+
+std::string rodzaj_startu(const Uruchomienie &u)
+{
+    if (u.rodzaj != Rodzaj::zadanie) {
+        return u.rodzaj == Rodzaj::kontener ? "container" : "namespace job";
+    }
+    if (u.przez_powloke) {
+        return "job through sh -c";
+    }
+    return u.w_kroku.krok > 0 ? "job with a signal in a step" : "job";
 }
 
 } // namespace
@@ -928,31 +1258,42 @@ template <> struct Arbitrary<Uruchomienie> {
 
 RC_GTEST_PROP(BadaczPauzy, EverySessionKeepsTheInvariants, (const Uruchomienie &u))
 {
-    if (!porazka && std::chrono::steady_clock::now() > do_kiedy) {
+    if (!porazka && po_czasie(do_kiedy)) {
         RC_SUCCEED("out of time");
     }
+    const auto akcje = *rc::state::gen::commands(
+        poczatek(u),
+        rc::state::gen::execOneOfWithArgs<Klawisz, Klawisz, Klawisz, Odpowiedz, Odpowiedz,
+                                          KlawiszSygnalu, Zabij, Stop, Wznow, Wznow, ZabijZadanie,
+                                          SttyIntr, LiniaPowloki, Okno, Rozlacz>());
+    const std::string sesja = rc::toString(u) + "\n" + rc::toString(akcje);
+    if (porazka && !uruchomic(sesja)) {
+        RC_SUCCEED("shrinking out of time");
+    }
+    proby += porazka ? 1 : 0;
     try {
-        RC_TAG(u.rodzaj == Rodzaj::zadanie ? "job" : "namespace");
-        nikogo_nie_ma(); // what a failed session left, killed with its shell
+        zabij_pozostalych(); // what a failed session left
         Sesja s(poczatek(u));
-        rc::state::check(
-            poczatek(u), s,
-            rc::state::gen::execOneOfWithArgs<
-                Klawisz, Klawisz, Klawisz, Odpowiedz, Odpowiedz, KlawiszSygnalu, Zabij, Stop, Wznow,
-                Wznow, ZabijZadanie, SttyIntr, LiniaPowloki, Okno, Rozlacz>());
+        rc::state::runAll(akcje, poczatek(u), s);
         dokoncz(s);
-        ++sesje;
     } catch (const rc::detail::CaseResult &wynik) {
         // RapidCheck also throws a session it discards (a precondition no longer met).
         if (wynik.type == rc::detail::CaseResult::Type::Failure) {
-            zawiodla();
+            zawiodla(sesja, wynik.description);
         }
         throw;
     } catch (const rc::GenerationFailure &) {
         throw;
-    } catch (...) {
-        zawiodla();
+    } catch (const std::exception &e) {
+        zawiodla(sesja, e.what());
         throw;
+    } catch (...) {
+        zawiodla(sesja, "an exception of unknown type");
+        throw;
+    }
+    if (!porazka) {
+        ++sesje;
+        ++sesje_wedlug_startu[rodzaj_startu(u)];
     }
 }
 
@@ -978,9 +1319,12 @@ int main(int argc, char **argv)
     std::cout << "Exploring for " << sekundy << " s; replay with --seed " << seed << "\n";
     od_kiedy = std::chrono::steady_clock::now();
     do_kiedy = od_kiedy + std::chrono::seconds(sekundy);
+    do_kiedy_zmniejszania = do_kiedy + std::min(std::chrono::seconds(sekundy), 600s);
 
-    // Orphans of a run come here, to be checked and reaped.
+    // Orphans of a run come here, to be checked and reaped; a caller that ignored SIGCHLD
+    // would have them reaped unseen.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
+    std::signal(SIGCHLD, SIG_DFL);
     // A failed write to a pipe is an error, not the end of the test.
     std::signal(SIGPIPE, SIG_IGN);
     char plik[] = "/tmp/cwiczenia-badacz-XXXXXX";
@@ -993,8 +1337,23 @@ int main(int argc, char **argv)
     }
     close(fd);
     plik_odpowiedzi = plik;
+    tryb_poczatkowy();
     const int wynik = RUN_ALL_TESTS();
     unlink(plik);
-    std::cout << sesje << " sessions explored\n";
+    zabij_pozostalych();
+    // RapidCheck counts the sessions passed unrun once the time was up; these ran.
+    std::cout << sesje << " sessions run" << (porazka ? " and passed before the failure" : "")
+              << ":";
+    for (const auto &[rodzaj, ile] : sesje_wedlug_startu) {
+        std::cout << " " << rodzaj << " " << ile << ";";
+    }
+    std::cout << "\n";
+    if (porazka) {
+        // A failure that depends on an instant may pass when RapidCheck runs the session
+        // once more to report it.
+        std::cout << proby << " tries while shrinking; the smallest failing session failed with:\n"
+                  << jej_blad << "\nReplay with --seed " << seed
+                  << " and as many seconds, or with the RC_PARAMS below\n";
+    }
     return wynik;
 }

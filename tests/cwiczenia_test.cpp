@@ -40,9 +40,12 @@ struct Przypadek {
     std::string wyjscie;
 };
 
+// A long input is cut, so that the test's name stays readable.
 void PrintTo(const Przypadek &p, std::ostream *os)
 {
-    *os << nazwa(p.cwiczenie) << " on \"" << p.wejscie << '"';
+    constexpr std::size_t najwiecej = 60;
+    *os << nazwa(p.cwiczenie) << " on \"" << p.wejscie.substr(0, najwiecej)
+        << (p.wejscie.size() > najwiecej ? "...\"" : "\"");
 }
 
 // An exercise answered in full writes its dialogue and its one result, and leaves the

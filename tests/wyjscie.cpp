@@ -349,8 +349,10 @@ private:
                             (!liczba || (wartosc == oczekiwana &&
                                          std::signbit(wartosc) == std::signbit(oczekiwana)));
         if (!zgodne && blad_.empty()) {
-            blad_ = "the scanner read \"" + tekst.substr(0, 80) + "\" as " + opis(liczba, wartosc) +
-                    ", the C library as " + opis(jest_liczba, oczekiwana);
+            const std::size_t slowo =
+                std::min(tekst.find_first_not_of(" \t\n\v\f\r"), tekst.size());
+            blad_ = "the scanner read \"" + tekst.substr(slowo, 80) + "\" as " +
+                    opis(liczba, wartosc) + ", the C library as " + opis(jest_liczba, oczekiwana);
         }
     }
 

@@ -184,10 +184,10 @@ bool rzeczywista(double &liczba)
 }
 
 // Tells the observer of reads, if there is one, of this read.
-void zglos(bool czy_rzeczywista, bool liczba, double wartosc)
+void zglos(bool czy_rzeczywista, bool przeczytana, double wartosc)
 {
     if (po_odczycie != nullptr) {
-        po_odczycie(czy_rzeczywista, liczba, wartosc);
+        po_odczycie(czy_rzeczywista, przeczytana, wartosc);
     }
 }
 

@@ -14,4 +14,4 @@ double dodatnia(int rodzaj);
 // When set, told of every answer as it is read: whether a real was asked for, whether the
 // answer is a number, and its value. The program leaves it unset; the fuzzer checks each
 // read against the C library's reading of the same text.
-extern void (*po_odczycie)(bool rzeczywista, bool liczba, double wartosc);
+extern void (*po_odczycie)(bool rzeczywista, bool przeczytana, double wartosc);

@@ -315,12 +315,12 @@ public:
     const std::string &blad() const { return blad_; }
 
 private:
-    static void odczyt(bool rzeczywista, bool liczba, double wartosc)
+    static void odczyt(bool rzeczywista, bool przeczytana, double wartosc)
     {
-        biezaca_->sprawdz(rzeczywista, liczba, wartosc);
+        biezaca_->sprawdz(rzeczywista, przeczytana, wartosc);
     }
 
-    void sprawdz(bool rzeczywista, bool liczba, double wartosc)
+    void sprawdz(bool rzeczywista, bool przeczytana, double wartosc)
     {
         const std::streamoff tu = std::cin.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
         if (tu < static_cast<std::streamoff>(poczatek_) ||
@@ -345,14 +345,15 @@ private:
         }
         const bool cala = koniec != tekst.c_str() && koniec == tekst.c_str() + tekst.size();
         const bool jest_liczba = cala && !std::isinf(oczekiwana);
-        const bool zgodne = liczba == jest_liczba &&
-                            (!liczba || (wartosc == oczekiwana &&
-                                         std::signbit(wartosc) == std::signbit(oczekiwana)));
+        const bool zgodne = przeczytana == jest_liczba &&
+                            (!przeczytana || (wartosc == oczekiwana &&
+                                              std::signbit(wartosc) == std::signbit(oczekiwana)));
         if (!zgodne && blad_.empty()) {
             const std::size_t slowo =
                 std::min(tekst.find_first_not_of(" \t\n\v\f\r"), tekst.size());
             blad_ = "the scanner read \"" + tekst.substr(slowo, 80) + "\" as " +
-                    opis(liczba, wartosc) + ", the C library as " + opis(jest_liczba, oczekiwana);
+                    opis(przeczytana, wartosc) + ", the C library as " +
+                    opis(jest_liczba, oczekiwana);
         }
     }
 

@@ -178,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 przebieg(temperatura + cisnienie, ile_katow, parzystosc, podzielnosc),
                 bom_w_drugim_odczycie()},
-        // Each write() takes a few bytes: the rest of what was given is written again.
+        // write() takes at most 7 bytes a call, as it may: the rest must be written again,
+        // not dropped.
         Rozmowa{"ShortWrites", {}, sesja, sesja_wynik, {}, KROTKIE_ZAPISY}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 

@@ -2,8 +2,9 @@
 // fail where the bytes say and how they say (see sprawdz_dane_fuzzera), and checks what
 // must hold for every input: the run ends (libFuzzer's -timeout), nothing escapes the
 // exercises, only the program's own texts are written, every number in the program's own
-// form, the same as if the input had ended where it failed, and the stream is left bad
-// exactly when a read error was met.
+// form, the same as if the input had ended where it failed, every answer read has the value
+// the C library reads in the same text, and the stream is left bad exactly when a read
+// error was met.
 
 #include "wyjscie.h"
 

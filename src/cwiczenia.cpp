@@ -183,11 +183,21 @@ bool rzeczywista(double &liczba)
     return true;
 }
 
+// Tells the observer of reads, if there is one, of this read.
+void zglos(bool czy_rzeczywista, bool przeczytana, double wartosc)
+{
+    if (po_odczycie != nullptr) {
+        po_odczycie(czy_rzeczywista, przeczytana, wartosc);
+    }
+}
+
 // Writes the prompt and reads one whole number; false when it cannot be read.
 bool wczytaj(const char *zacheta, int &liczba)
 {
     std::cout << zacheta;
-    return calkowita(liczba);
+    const bool przeczytana = calkowita(liczba);
+    zglos(false, przeczytana, liczba);
+    return przeczytana;
 }
 
 // Reads one positive value per kind, in order, and stops at the first that cannot be
@@ -294,6 +304,8 @@ double pole_figury(int n, double a, double r)
 
 } // namespace
 
+void (*po_odczycie)(bool, bool, double) = nullptr;
+
 void pierwsze()
 {
     // Either reading at or above its limit gives the warning.
@@ -325,7 +337,9 @@ double dodatnia(int rodzaj)
     for (;;) {
         std::cout << zachety.at(static_cast<std::size_t>(rodzaj - 1));
         double wartosc = 0;
-        if (!rzeczywista(wartosc)) {
+        const bool przeczytana = rzeczywista(wartosc);
+        zglos(true, przeczytana, wartosc);
+        if (!przeczytana) {
             return 0; // asking again would spin on a stream that can give nothing more
         }
         if (wartosc > 0) {

@@ -40,9 +40,12 @@ struct Przypadek {
     std::string wyjscie;
 };
 
+// A long input is cut, so that the test's name stays readable.
 void PrintTo(const Przypadek &p, std::ostream *os)
 {
-    *os << nazwa(p.cwiczenie) << " on \"" << p.wejscie << '"';
+    constexpr std::size_t najwiecej = 60;
+    *os << nazwa(p.cwiczenie) << " on \"" << p.wejscie.substr(0, najwiecej)
+        << (p.wejscie.size() > najwiecej ? "...\"" : "\"");
 }
 
 // An exercise answered in full writes its dialogue and its one result, and leaves the
@@ -135,6 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
         trojkatny("1e-100 1e-100 1e-100", "1e-100", "1e-100", "1e-100", "4.33013e-201"),
         trojkatny("1e-100 1e-100 3e-100", "1e-100", "1e-100", "3e-100", "nan"),
         trojkatny("1e300 1e300 1e-300", "1e+300", "1e+300", "1e-300", "0.5"),
+        // Rounded correctly, to the bit: just above the midpoint 2 - 2^-53 a side is 2, and
+        // the triangle flat; the first 17 digits alone would give 2 - 2^-52 and an area.
+        trojkatny("1 1 1.99999999999999988897769753748434595763683319091796876", "1", "1", "2",
+                  "0"),
+        // The midpoint 1 + 2^-53, then a 1 beyond the 800 digits kept: it decides the
+        // rounding up to 1 + 2^-52, which leaves the triangle an area.
+        trojkatny("2 1 1.00000000000000011102230246251565404236316680908203125" +
+                      std::string(800, '0') + "1",
+                  "2", "1", "1", "1.49012e-08"),
         // the count stops at the point; .5 answers the first side
         Przypadek{drugie, "3.5 .5 0.5",
                   trojkat + wynik_trojkata("0.5", "0.5", "0.5", "0.108253")}));
@@ -216,11 +228,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Niepowodzenie{pierwsze, "", temperatura}, Niepowodzenie{pierwsze, "abc 5", temperatura},
         Niepowodzenie{pierwsze, "2147483648 5", temperatura},
-        Niepowodzenie{pierwsze, "-2147483649 5", temperatura}, Niepowodzenie{pierwsze, "20", obie},
-        Niepowodzenie{pierwsze, "20 x", obie}, Niepowodzenie{drugie, "", ile_katow},
-        Niepowodzenie{drugie, "trzy", ile_katow}, Niepowodzenie{drugie, "3 3 4", trojkat},
-        Niepowodzenie{drugie, "4 1 1 .", czworokat},
+        Niepowodzenie{pierwsze, "-2147483649 5", temperatura},
+        // 2^64 + 5: a value that wrapped would read 5
+        Niepowodzenie{pierwsze, "18446744073709551621 5", temperatura},
+        Niepowodzenie{pierwsze, "20", obie}, Niepowodzenie{pierwsze, "20 x", obie},
+        Niepowodzenie{drugie, "", ile_katow}, Niepowodzenie{drugie, "trzy", ile_katow},
+        Niepowodzenie{drugie, "3 3 4", trojkat}, Niepowodzenie{drugie, "4 1 1 .", czworokat},
         Niepowodzenie{drugie, "4 1 1 1e400", czworokat},
+        // an exponent of 2^64 + 1: one that wrapped would read 1e1
+        Niepowodzenie{drugie, "5 1e18446744073709551617 1", ile_katow + bok},
         // the comma ends 2,5 after the 2; ",5" cannot answer the radius
         Niepowodzenie{drugie, "7 2,5", figura},
         Niepowodzenie{drugie, "5 0 0 -", ile_katow + bok + ponownie + bok + ponownie + bok},

@@ -60,11 +60,27 @@ std::string po_wielu_odmowach()
            "Program sprawdza czy liczba a jest podzielna przez b.\nWprowadz a: ";
 }
 
+// The command under test, run by the shell's command line as its arguments ("$@"), as in
+// `sh -c 'exec "$@" < /' sh cwiczenia`.
+std::vector<std::string> przez_powloke(const std::string &powloka,
+                                       const std::string &polecenie_powloki)
+{
+    std::vector<std::string> argv = {powloka, "-c", polecenie_powloki, powloka};
+    const std::vector<std::string> program = polecenie();
+    argv.insert(argv.end(), program.begin(), program.end());
+    return argv;
+}
+
 struct Rozmowa {
     const char *nazwa;
     std::vector<std::string> argumenty;
     std::string wejscie;
     std::string wyjscie;
+    // A caller of its own: bash's command line that runs the program as "$@", with the
+    // input on bash's standard input; empty for the program alone.
+    std::string bash{};
+    // A library preloaded into the program, which a Windows program cannot take.
+    const char *biblioteka = nullptr;
 };
 
 void PrintTo(const Rozmowa &r, std::ostream *os)
@@ -76,7 +92,32 @@ class BezTerminala : public ::testing::TestWithParam<Rozmowa> {};
 
 TEST_P(BezTerminala, WritesExactlyTheDialogueAndExitsWithZero)
 {
-    sprawdz_przebieg(GetParam().argumenty, GetParam().wejscie, GetParam().wyjscie);
+    const Rozmowa &r = GetParam();
+    if (r.biblioteka != nullptr && program_windows()) {
+        GTEST_SKIP() << "a Windows program takes no preloaded library";
+    }
+    const std::vector<std::string> srodowisko =
+        r.biblioteka != nullptr
+            ? std::vector<std::string>{std::string("LD_PRELOAD=") + r.biblioteka}
+            : std::vector<std::string>{};
+    sprawdz_przebieg(r.bash.empty() ? polecenie(r.argumenty) : przez_powloke("bash", r.bash),
+                     r.wejscie, r.wyjscie, srodowisko);
+}
+
+// bash gives the program "\xef\xbb\xbf20 " and, once it has asked for the pressure, writes
+// that prompt on and gives "\xef\xbb\xbf150" to a read of its own; then the rest of the
+// output. The program's descriptors are copied at once: bash closes a coprocess's own
+// when it reaps it.
+std::string bom_w_drugim_odczycie()
+{
+    return "coproc \"$@\"; program=$!\n"
+           "exec {we}>&\"${COPROC[1]}\" {wy}<&\"${COPROC[0]}\" {COPROC[1]}>&- {COPROC[0]}<&-\n"
+           "printf '\\357\\273\\27720 ' >&$we\n"
+           "IFS= read -r -N " +
+           std::to_string((temperatura + cisnienie).size()) +
+           " -u $wy zachety && printf %s \"$zachety\"\n"
+           "printf '\\357\\273\\277150' >&$we; exec {we}>&-\n"
+           "cat <&$wy; wait $program\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "20 \xef\xbb\xbf"
                 "150",
-                przebieg(temperatura + cisnienie, ile_katow, parzystosc, podzielnosc)}),
+                przebieg(temperatura + cisnienie, ile_katow, parzystosc, podzielnosc)},
+        Rozmowa{"ByteOrderMarkAtTheStartOfALaterRead",
+                {},
+                "",
+                przebieg(temperatura + cisnienie, ile_katow, parzystosc, podzielnosc),
+                bom_w_drugim_odczycie()},
+        // write() takes at most 7 bytes a call, as it may: the rest must be written again,
+        // not dropped.
+        Rozmowa{"ShortWrites", {}, sesja, sesja_wynik, {}, KROTKIE_ZAPISY}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 
 // A run whose figure exercise takes `odpowiedzi` and writes `wynik`; the other three
@@ -270,17 +319,6 @@ TEST(BezTerminalaBladWyjscia, AClosedPipeEndsTheRunBySigpipe)
     ASSERT_TRUE(w.zdazyl);
     ASSERT_TRUE(WIFSIGNALED(w.status)) << "status " << w.status;
     EXPECT_EQ(WTERMSIG(w.status), SIGPIPE);
-}
-
-// The command under test, run by the shell's command line as its arguments ("$@"), as in
-// `sh -c 'exec "$@" < /' sh cwiczenia`.
-std::vector<std::string> przez_powloke(const std::string &powloka,
-                                       const std::string &polecenie_powloki)
-{
-    std::vector<std::string> argv = {powloka, "-c", polecenie_powloki, powloka};
-    const std::vector<std::string> program = polecenie();
-    argv.insert(argv.end(), program.begin(), program.end());
-    return argv;
 }
 
 // Standard input that cannot be read ends reading as its end does: each exercise writes

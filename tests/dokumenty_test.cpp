@@ -351,7 +351,7 @@ TEST_P(Dokument, EveryExampleIsWhatTheProgramWrites)
     }
     for (const Przyklad &przyklad : p.przyklady) {
         SCOPED_TRACE("the example at " + przyklad.gdzie);
-        sprawdz_przebieg({}, przyklad.wejscie, przyklad.wyjscie);
+        sprawdz_przebieg(polecenie(), przyklad.wejscie, przyklad.wyjscie);
     }
 }
 

@@ -134,30 +134,40 @@ void czysty_start()
 }
 
 // Waits for the child up to the deadline, then kills it. Its waitpid status, or -1 when
-// it did not end by itself; `czas` gets the processor time it used.
+// it did not end by itself; `czas` gets the processor time it used. The child leads a
+// process group of its own (setsid): whatever is left in it, such as the rest of a shell's
+// pipeline, is killed too, before the child is reaped, while no other process can take
+// its pid, which is the group's id.
 int poczekaj(pid_t pid, std::chrono::steady_clock::time_point do_kiedy,
              std::chrono::microseconds *czas = nullptr)
 {
+    bool zdazyl = true;
     for (;;) {
-        int status = 0;
-        rusage zuzycie{};
-        const pid_t koniec = wait4(pid, &status, WNOHANG, &zuzycie);
-        if (koniec == pid) {
-            if (czas != nullptr) {
-                const auto us = [](const timeval &t) {
-                    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
-                };
-                *czas = us(zuzycie.ru_utime) + us(zuzycie.ru_stime);
-            }
-            return status;
+        siginfo_t koniec{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &koniec, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            koniec.si_pid == pid) {
+            break;
         }
-        if (koniec < 0 || std::chrono::steady_clock::now() > do_kiedy) {
+        if (std::chrono::steady_clock::now() > do_kiedy) {
+            zdazyl = false;
             kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
+            break;
         }
         std::this_thread::sleep_for(2ms);
     }
+    kill(-pid, SIGKILL);
+    int status = 0;
+    rusage zuzycie{};
+    if (wait4(pid, &status, 0, &zuzycie) != pid || !zdazyl) {
+        return -1;
+    }
+    if (czas != nullptr) {
+        const auto us = [](const timeval &t) {
+            return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+        };
+        *czas = us(zuzycie.ru_utime) + us(zuzycie.ru_stime);
+    }
+    return status;
 }
 
 int pozostalo_ms(std::chrono::steady_clock::time_point do_kiedy)

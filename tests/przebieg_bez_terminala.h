@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
-// The program, given the arguments and the input, ends by itself with status 0, writes
-// exactly the expected output and nothing on standard error.
-inline void sprawdz_przebieg(const std::vector<std::string> &argumenty, const std::string &wejscie,
-                             const std::string &wyjscie)
+// The command (the program, given its arguments) with the input and the extra environment
+// entries ends by itself with status 0, writes exactly the expected output and nothing on
+// standard error.
+inline void sprawdz_przebieg(const std::vector<std::string> &argv, const std::string &wejscie,
+                             const std::string &wyjscie,
+                             const std::vector<std::string> &srodowisko = {})
 {
-    const Wynik w = bez_terminala(polecenie(argumenty), wejscie);
+    const Wynik w = bez_terminala(argv, wejscie, srodowisko);
     ASSERT_TRUE(w.zdazyl) << "still running at the time limit";
     EXPECT_TRUE(zakonczyl_z_zerem(w.status)) << "status " << w.status;
     EXPECT_EQ(w.wyjscie, na_wyjsciu(wyjscie));

@@ -255,6 +255,15 @@ public:
     bool trafiony() const { return trafiony_; }
 
 protected:
+    // Where reading is, in the whole input, for the oracle; no other seek.
+    pos_type seekoff(off_type o, std::ios_base::seekdir skad, std::ios_base::openmode co) override
+    {
+        if (o != 0 || skad != std::ios_base::cur || (co & std::ios_base::in) == 0) {
+            return {off_type(-1)};
+        }
+        return {gptr() - dane_.data()};
+    }
+
     int_type underflow() override
     {
         if (gptr() < egptr()) {
@@ -280,6 +289,91 @@ private:
     bool trafiony_ = false;
 };
 
+// The scanner's every read against the C library's reading of the same text, in the C
+// locale, which this process never leaves: strtod for a real, strtoll within the 32-bit
+// range for a whole number. The text of a read is what it took from the input, white space
+// first: from where the read before it ended to where the input's buffer now stands. It is
+// a number when the library converts all of it, to a finite value for a real, and then
+// that value must be the scanner's, to the bit. One run at a time; the first difference
+// is kept.
+class Wyrocznia {
+public:
+    explicit Wyrocznia(std::string_view wejscie) : wejscie_(wejscie)
+    {
+        biezaca_ = this;
+        po_odczycie = &odczyt;
+    }
+    ~Wyrocznia()
+    {
+        po_odczycie = nullptr;
+        biezaca_ = nullptr;
+    }
+    Wyrocznia(const Wyrocznia &) = delete;
+    Wyrocznia &operator=(const Wyrocznia &) = delete;
+
+    // Empty while every read agreed; otherwise the first that did not.
+    const std::string &blad() const { return blad_; }
+
+private:
+    static void odczyt(bool rzeczywista, bool przeczytana, double wartosc)
+    {
+        biezaca_->sprawdz(rzeczywista, przeczytana, wartosc);
+    }
+
+    void sprawdz(bool rzeczywista, bool przeczytana, double wartosc)
+    {
+        const std::streamoff tu = std::cin.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+        if (tu < static_cast<std::streamoff>(poczatek_) ||
+            tu > static_cast<std::streamoff>(wejscie_.size())) {
+            blad_ = blad_.empty() ? "the input's buffer cannot tell where reading is" : blad_;
+            return;
+        }
+        const std::string tekst(
+            wejscie_.substr(poczatek_, static_cast<std::size_t>(tu) - poczatek_));
+        poczatek_ = static_cast<std::size_t>(tu);
+        char *koniec = nullptr;
+        errno = 0;
+        double oczekiwana = 0;
+        if (rzeczywista) {
+            oczekiwana = std::strtod(tekst.c_str(), &koniec);
+        } else {
+            const long long calkowita = std::strtoll(tekst.c_str(), &koniec, 10);
+            oczekiwana = errno == ERANGE || calkowita < std::numeric_limits<int>::min() ||
+                                 calkowita > std::numeric_limits<int>::max()
+                             ? HUGE_VAL
+                             : static_cast<double>(calkowita);
+        }
+        const bool cala = koniec != tekst.c_str() && koniec == tekst.c_str() + tekst.size();
+        const bool jest_liczba = cala && !std::isinf(oczekiwana);
+        const bool zgodne = przeczytana == jest_liczba &&
+                            (!przeczytana || (wartosc == oczekiwana &&
+                                              std::signbit(wartosc) == std::signbit(oczekiwana)));
+        if (!zgodne && blad_.empty()) {
+            const std::size_t slowo =
+                std::min(tekst.find_first_not_of(" \t\n\v\f\r"), tekst.size());
+            blad_ = "the scanner read \"" + tekst.substr(slowo, 80) + "\" as " +
+                    opis(przeczytana, wartosc) + ", the C library as " +
+                    opis(jest_liczba, oczekiwana);
+        }
+    }
+
+    static std::string opis(bool liczba, double wartosc)
+    {
+        if (!liczba) {
+            return "no number";
+        }
+        std::ostringstream s;
+        s.precision(std::numeric_limits<double>::max_digits10);
+        s << wartosc;
+        return s.str();
+    }
+
+    static inline Wyrocznia *biezaca_ = nullptr;
+    std::string_view wejscie_;
+    std::size_t poczatek_ = 0;
+    std::string blad_;
+};
+
 } // namespace
 
 std::string przebieg(std::string_view wejscie)
@@ -292,7 +386,9 @@ std::string przebieg(std::string_view wejscie)
 std::string sprawdz_dane_fuzzera(std::string_view dane)
 {
     if (dane.empty() || dane[0] < Zawodny::koniec || dane[0] > Zawodny::koniec_po_bledzie) {
-        return sprawdz_wyjscie(przebieg(dane));
+        const Wyrocznia wyrocznia(dane);
+        const std::string blad = sprawdz_wyjscie(przebieg(dane));
+        return blad.empty() ? wyrocznia.blad() : blad;
     }
     const auto rodzaj = static_cast<Zawodny::Rodzaj>(dane[0]);
     const auto bajt = [&dane](std::size_t i) {
@@ -303,14 +399,20 @@ std::string sprawdz_dane_fuzzera(std::string_view dane)
     Zawodny bufor(wejscie, miejsce, rodzaj);
     std::string wyjscie;
     bool zly = false;
+    std::string odczyty;
     {
+        const Wyrocznia wyrocznia(wejscie);
         Strumienie strumienie;
         strumienie.podaj(bufor);
         wyjscie = cztery(strumienie);
         zly = std::cin.bad();
+        odczyty = wyrocznia.blad();
     }
     if (std::string blad = sprawdz_wyjscie(wyjscie); !blad.empty()) {
         return blad;
+    }
+    if (!odczyty.empty()) {
+        return odczyty;
     }
     if (wyjscie != przebieg(wejscie.substr(0, miejsce))) {
         return "not the run of the input cut where it fails";

@@ -21,7 +21,8 @@ std::string przebieg(std::string_view wejscie);
 // 1 it ends; 2 a read error that throws, as libstdc++'s file buffer does, and again on
 // every later read; 3 a read error that reports the end of the input, as libc++'s does,
 // where a later read would go on with the rest. Runs the four exercises on it and checks
-// that the output is a possible run, the same as that of the input cut at the place, and
-// that the stream is left bad, which the program reports and fails with, exactly when a
-// read met the error that throws. Empty when all holds; otherwise what does not.
+// that the output is a possible run, the same as that of the input cut at the place, that
+// every answer read is what the C library reads in the same text, and that the stream is
+// left bad, which the program reports and fails with, exactly when a read met the error
+// that throws. Empty when all holds; otherwise what does not.
 std::string sprawdz_dane_fuzzera(std::string_view dane);

@@ -434,24 +434,13 @@ bool nikogo_nie_ma()
     }
 }
 
-// This process's children, as /proc lists them.
-std::vector<pid_t> dzieci()
-{
-    std::ifstream plik("/proc/self/task/" + std::to_string(getpid()) + "/children");
-    std::vector<pid_t> pidy;
-    for (pid_t pid = 0; pidy.size() < 4096 && plik >> pid;) {
-        pidy.push_back(pid);
-    }
-    return pidy;
-}
-
 // Ends whatever a run left: this process is the subreaper of its runs, so each of their
 // processes is its child or a child's descendant, and becomes its child once the parent is
 // gone. A round per generation, bounded.
 void zabij_pozostalych()
 {
     for (int runda = 0; runda < 16 && !nikogo_nie_ma(); ++runda) {
-        const auto pidy = dzieci();
+        const auto pidy = dzieci(getpid());
         for (const pid_t pid : pidy) {
             kill(pid, SIGKILL);
         }

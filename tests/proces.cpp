@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -586,46 +586,14 @@ Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wej
 
 namespace {
 
-// The fields of /proc/<pid>/stat after the command's name, which may hold spaces.
-std::vector<std::string> pola_stat(pid_t pid)
-{
-    std::vector<std::string> pola;
-    FILE *plik = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-    if (plik == nullptr) {
-        return pola;
-    }
-    std::string tekst;
-    for (int c = std::fgetc(plik); c != EOF; c = std::fgetc(plik)) {
-        tekst += static_cast<char>(c);
-    }
-    std::fclose(plik);
-    std::istringstream reszta(tekst.substr(tekst.rfind(')') + 1));
-    for (std::string pole; reszta >> pole;) {
-        pola.push_back(pole);
-    }
-    return pola;
-}
-
 // The first child of the process that /proc shows within 5 s. Linux only.
 pid_t dziecko(pid_t rodzic)
 {
     const auto do_kiedy = std::chrono::steady_clock::now() + 5s;
     while (pozostalo_ms(do_kiedy) > 0) {
-        DIR *katalog = opendir("/proc");
-        pid_t znalezione = -1;
-        for (dirent *wpis = katalog != nullptr ? readdir(katalog) : nullptr;
-             wpis != nullptr && znalezione < 0; wpis = readdir(katalog)) {
-            const pid_t pid = static_cast<pid_t>(std::atoi(wpis->d_name));
-            const auto pola = pid > 0 ? pola_stat(pid) : std::vector<std::string>{};
-            if (pola.size() > 1 && std::atoi(pola[1].c_str()) == rodzic) {
-                znalezione = pid;
-            }
-        }
-        if (katalog != nullptr) {
-            closedir(katalog);
-        }
-        if (znalezione > 0) {
-            return znalezione;
+        const auto pidy = dzieci(rodzic);
+        if (!pidy.empty()) {
+            return pidy.front();
         }
         std::this_thread::sleep_for(2ms);
     }
@@ -633,6 +601,17 @@ pid_t dziecko(pid_t rodzic)
 }
 
 } // namespace
+
+std::vector<pid_t> dzieci(pid_t rodzic)
+{
+    std::ifstream plik("/proc/" + std::to_string(rodzic) + "/task/" + std::to_string(rodzic) +
+                       "/children");
+    std::vector<pid_t> pidy;
+    for (pid_t pid = 0; pidy.size() < 4096 && plik >> pid;) {
+        pidy.push_back(pid);
+    }
+    return pidy;
+}
 
 Terminal::Terminal(const Start &start)
 {
@@ -783,6 +762,30 @@ std::string Terminal::odpowiedz_powloki(char koniec, std::chrono::milliseconds l
         odpowiedz += c;
     }
 }
+
+namespace {
+
+// The fields of /proc/<pid>/stat after the command's name, which may hold spaces.
+std::vector<std::string> pola_stat(pid_t pid)
+{
+    std::vector<std::string> pola;
+    FILE *plik = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (plik == nullptr) {
+        return pola;
+    }
+    std::string tekst;
+    for (int c = std::fgetc(plik); c != EOF; c = std::fgetc(plik)) {
+        tekst += static_cast<char>(c);
+    }
+    std::fclose(plik);
+    std::istringstream reszta(tekst.substr(tekst.rfind(')') + 1));
+    for (std::string pole; reszta >> pole;) {
+        pola.push_back(pole);
+    }
+    return pola;
+}
+
+} // namespace
 
 char Terminal::stan() const
 {

@@ -43,6 +43,9 @@ Wynik bez_terminala(const std::vector<std::string> &argv, const std::string &wej
 
 bool zakonczyl_z_zerem(int status);
 
+// The process's children, as /proc lists them (Linux), at most 4096.
+std::vector<pid_t> dzieci(pid_t rodzic);
+
 // Whether this process may create a PID namespace (Linux, with CAP_SYS_ADMIN).
 bool przestrzen_pid_dozwolona();
 

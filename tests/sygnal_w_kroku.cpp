@@ -9,7 +9,10 @@
 //                               each (g tcgetattr, s tcsetattr of a mode without line
 //                               editing, S of one with it, r read), and '!' just before
 //                               the signal is raised
-// Without CWICZENIA_KROK nothing is raised, and the file only lists the calls.
+//   CWICZENIA_NAJPIERW=n        a signal raised first, as the first read of the terminal
+//                               begins, before that read is counted, so that the calls
+//                               of its handler are counted among the steps
+// Without CWICZENIA_KROK nothing is raised at a step, and the file only lists the calls.
 
 #include <atomic>
 #include <cerrno>
@@ -28,6 +31,7 @@ struct Ustawienia {
     long krok = 0;
     bool przed = false;
     int sygnal = 0;
+    int najpierw = 0;
     const char *kroki = nullptr;
 };
 
@@ -43,6 +47,9 @@ const Ustawienia &ustawienia()
         w.przed = kiedy != nullptr && std::strcmp(kiedy, "przed") == 0;
         if (const char *s = std::getenv("CWICZENIA_SYGNAL")) {
             w.sygnal = static_cast<int>(std::strtol(s, nullptr, 10));
+        }
+        if (const char *s = std::getenv("CWICZENIA_NAJPIERW")) {
+            w.najpierw = static_cast<int>(std::strtol(s, nullptr, 10));
         }
         w.kroki = std::getenv("CWICZENIA_KROKI");
         return w;
@@ -128,6 +135,10 @@ extern "C" ssize_t read(int fd, void *bufor, size_t ile)
     static const auto f = prawdziwa<ssize_t (*)(int, void *, size_t)>("read");
     if (fd <= 2 || isatty(fd) == 0) {
         return f(fd, bufor, ile);
+    }
+    static std::atomic<bool> pierwszy{true};
+    if (ustawienia().najpierw > 0 && pierwszy.exchange(false)) {
+        raise(ustawienia().najpierw);
     }
     const Krok krok('r');
     return f(fd, bufor, ile);

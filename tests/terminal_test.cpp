@@ -1016,19 +1016,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, JakoWnuk,
 
 const std::string strzalka = "\x1b[A";
 
-// The program as a job, with the preload's settings.
-Start z_sygnalem_w_kroku(const Plik &kroki, std::vector<std::string> ustawienia = {})
+// The program as a job, with the preload's settings: `najpierw`, when not 0, is a signal
+// raised as the pause first reads, whose handler's calls are then steps too.
+Start z_sygnalem_w_kroku(const Plik &kroki, int najpierw, std::vector<std::string> ustawienia = {})
 {
     ustawienia.push_back(std::string("LD_PRELOAD=") + SYGNAL_W_KROKU);
     ustawienia.push_back(std::string("CWICZENIA_KROKI=") + kroki.nazwa());
+    ustawienia.push_back("CWICZENIA_NAJPIERW=" + std::to_string(najpierw));
     return jako_zadanie(std::move(ustawienia));
 }
 
 // The calls of the first pause, one letter each, as the preload logs them.
-std::string kroki_pierwszej_pauzy()
+std::string kroki_pierwszej_pauzy(int najpierw)
 {
     Plik kroki;
-    Terminal t(z_sygnalem_w_kroku(kroki));
+    Terminal t(z_sygnalem_w_kroku(kroki, najpierw));
     do_pauzy(t);
     t.pisz(strzalka);
     if (!t.czekaj_na("OK\r\n" + ile_katow)) {
@@ -1137,24 +1139,28 @@ void po_sygnale(Terminal &t, int sygnal, const termios &przed, termios &powloki,
     po_strzalce(t);
 }
 
-class KazdyKrok : public ::testing::TestWithParam<SygnalWKroku> {
+// The signal at a step, and 0 or a signal whose handler runs first, at the first read:
+// SIGCONT's, whose steps are those of every handler once its default action is past.
+class KazdyKrok : public ::testing::TestWithParam<std::tuple<SygnalWKroku, int>> {
 protected:
     void SetUp() override
     {
-        kroki_ = kroki_pierwszej_pauzy();
+        kroki_ = kroki_pierwszej_pauzy(std::get<1>(GetParam()));
         ASSERT_NE(kroki_.find('S'), std::string::npos) << "the dry run: " << kroki_;
     }
 
     // One session, the signal at call k.
     void sesja(std::size_t k) const
     {
-        const int sygnal = GetParam().sygnal;
-        const bool przed_wywolaniem = GetParam().przed;
+        const auto &[w_kroku, najpierw] = GetParam();
+        const int sygnal = w_kroku.sygnal;
+        const bool przed_wywolaniem = w_kroku.przed;
         Plik kroki;
         Terminal t(z_sygnalem_w_kroku(
-            kroki, {"CWICZENIA_KROK=" + std::to_string(k),
-                    std::string("CWICZENIA_KIEDY=") + (przed_wywolaniem ? "przed" : "po"),
-                    "CWICZENIA_SYGNAL=" + std::to_string(sygnal)}));
+            kroki, najpierw,
+            {"CWICZENIA_KROK=" + std::to_string(k),
+             std::string("CWICZENIA_KIEDY=") + (przed_wywolaniem ? "przed" : "po"),
+             "CWICZENIA_SYGNAL=" + std::to_string(sygnal)}));
         const termios przed = t.tryb();
         termios powloki = przed; // and after `stty` at the shell, the shell's new mode
         // Until the first read has its byte, the key is not needed.
@@ -1190,13 +1196,19 @@ TEST_P(KazdyKrok, LeavesThePauseWhole)
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, KazdyKrok,
-    ::testing::Values(
-        SygnalWKroku{"TstpBefore", SIGTSTP, true}, SygnalWKroku{"TstpAfter", SIGTSTP, false},
-        SygnalWKroku{"StopBefore", SIGSTOP, true}, SygnalWKroku{"StopAfter", SIGSTOP, false},
-        SygnalWKroku{"IntBefore", SIGINT, true}, SygnalWKroku{"IntAfter", SIGINT, false},
-        SygnalWKroku{"TermBefore", SIGTERM, true}, SygnalWKroku{"TermAfter", SIGTERM, false},
-        SygnalWKroku{"WinchBefore", SIGWINCH, true}, SygnalWKroku{"WinchAfter", SIGWINCH, false},
-        SygnalWKroku{"ContBefore", SIGCONT, true}, SygnalWKroku{"ContAfter", SIGCONT, false}),
-    [](const auto &info) { return std::string(info.param.nazwa); });
+    ::testing::Combine(
+        ::testing::Values(
+            SygnalWKroku{"TstpBefore", SIGTSTP, true}, SygnalWKroku{"TstpAfter", SIGTSTP, false},
+            SygnalWKroku{"StopBefore", SIGSTOP, true}, SygnalWKroku{"StopAfter", SIGSTOP, false},
+            SygnalWKroku{"IntBefore", SIGINT, true}, SygnalWKroku{"IntAfter", SIGINT, false},
+            SygnalWKroku{"TermBefore", SIGTERM, true}, SygnalWKroku{"TermAfter", SIGTERM, false},
+            SygnalWKroku{"WinchBefore", SIGWINCH, true},
+            SygnalWKroku{"WinchAfter", SIGWINCH, false}, SygnalWKroku{"ContBefore", SIGCONT, true},
+            SygnalWKroku{"ContAfter", SIGCONT, false}),
+        ::testing::Values(0, SIGCONT)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).nazwa) +
+               (std::get<1>(info.param) != 0 ? "_InAHandler" : "");
+    });
 
 } // namespace

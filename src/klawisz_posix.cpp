@@ -1,13 +1,20 @@
 // The key read on a POSIX terminal: Linux, macOS and the BSDs.
 //
-// The pause's state is the shell's mode, the pause's mode, and which of them the terminal
-// has. It is read and changed only with every signal blocked: in the signal handlers,
-// which run with a full mask, and in the pause's own steps, which block every signal
-// around them. Signals are let in only while the pause reads the terminal, and a handler
-// does its whole job before that read goes on (SA_RESTART): it puts the shell's mode back,
-// takes the signal's default action, and takes the pause's mode again from the terminal as
-// it is by then. So whatever arrives before or during a read, the read runs in the pause's
-// mode, and no signal comes between a decision on the state and its effect.
+// The pause's state is the shell's mode and whether the terminal has the pause's mode,
+// as the pause last put it there. It is read and changed only with every signal blocked:
+// in the signal handlers, which run with a full mask, and in the pause's own steps, which
+// block every signal around them. Signals are let in only while the pause waits, reads a
+// byte it knows is there, or (SIGTTOU alone) changes the mode; a handler does its whole
+// job before the pause goes on: it puts the shell's mode back, takes the signal's default
+// action, and takes the pause's mode again from the terminal as it is by then. So no
+// signal comes between a decision on the state and its effect.
+//
+// The pause never blocks in a read: it looks at the terminal's input queue (FIONREAD) and
+// reads only what is there, and otherwise sleeps for a moment with signals let in. So it
+// notices within a moment when the shell has taken the terminal without any signal to the
+// program (its wrapper died), and the terminal's VMIN stays 1 at every instant: with
+// VMIN 0, a shell left that mode by SIGKILL would read nothing and take it for the end of
+// its input.
 
 #include "klawisz.h"
 
@@ -17,23 +24,32 @@
 #include <cstddef>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-// How long each further byte of one key may lag behind the one before it, in tenths of
-// a second (the terminal's own timer, VTIME). Terminals send a whole escape sequence at
-// once; this only matters on a slow link.
-constexpr cc_t reszta_dziesiatych = 1;
+// How often a pause waiting for a key looks at the terminal: a key then shows within
+// 50 ms, and a lost foreground within as much.
+constexpr timespec czuwanie{0, 50'000'000};
+// Each further byte of one key may lag behind the one before it by ten looks of 10 ms.
+// Terminals send a whole escape sequence at once; this only matters on a slow link.
+constexpr timespec krok_reszty{0, 10'000'000};
+constexpr int kroki_reszty = 10;
+
+// What the pause changes in the shell's mode, and nothing else.
+constexpr tcflag_t lokalne_pauzy = ICANON | ECHO | IEXTEN;
+constexpr tcflag_t wejsciowe_pauzy = IXON;
 
 // The pause's state, valid while a pause is on; see the top of this file.
 int tty = -1;
-termios tryb_przed{}; // the shell's mode, as the terminal last had it outside the pause
-termios tryb_pauzy{};
-bool reszta = false; // reading the rest of a key, under the terminal's timer
-sigset_t przejete;   // the signals whose handlers are ours for the pause
+termios tryb_powloki{};
+bool nasz = false;     // the terminal has the pause's mode, as the pause last put it
+sigset_t przejete;     // the signals whose handlers are ours for the pause
+sigset_t otwarte;      // the caller's mask, let in while the pause waits or reads
+volatile sig_atomic_t odmowa = 0;
 
 sigset_t zablokuj()
 {
@@ -52,87 +68,101 @@ sigset_t tylko(int sig)
     return zbior;
 }
 
-// Whether the terminal still has the pause's mode, for a key's first byte or its rest,
-// rather than one the shell has set since: after a stop that no handler saw (SIGSTOP),
-// say, and `stty` at the shell.
-bool ma_tryb_pauzy(const termios &teraz)
+// The shell's mode, read off the terminal's. Where the pause's mode is on, what the pause
+// changes is the shell's from before, and the rest is the terminal's: after a stop no
+// handler saw (SIGSTOP), a `stty` at the shell is kept, except on the pause's own
+// settings. Otherwise the pause's handler gave the shell its mode, and whatever the
+// terminal has now is the shell's.
+termios powloki(const termios &teraz)
 {
-    if (teraz.c_iflag != tryb_pauzy.c_iflag || teraz.c_lflag != tryb_pauzy.c_lflag) {
-        return false;
+    if (!nasz) {
+        return teraz;
     }
-    for (std::size_t i = 0; i < NCCS; ++i) {
-        if (i != VMIN && i != VTIME && teraz.c_cc[i] != tryb_pauzy.c_cc[i]) {
-            return false;
-        }
-    }
-    return true;
+    termios tryb = teraz;
+    tryb.c_lflag = (teraz.c_lflag & ~lokalne_pauzy) | (tryb_powloki.c_lflag & lokalne_pauzy);
+    tryb.c_iflag = (teraz.c_iflag & ~wejsciowe_pauzy) | (tryb_powloki.c_iflag & wejsciowe_pauzy);
+    tryb.c_cc[VMIN] = tryb_powloki.c_cc[VMIN];
+    tryb.c_cc[VTIME] = tryb_powloki.c_cc[VTIME];
+    return tryb;
 }
 
-// The shell's mode back, wherever the terminal still has the pause's, so exactly once, and
-// in the background too: the shell may wait for a wrapper (a script, make, timeout) that
-// stopped or died first and took the terminal back, and the shell may not put its own
-// mode back (dash does not). With SIGTTOU blocked the kernel lets the change through.
+// The shell's mode back where the pause's is on, so exactly once, and in the background
+// too: the shell may wait for a wrapper (a script, make, timeout) that stopped or died
+// first and took the terminal back, and the shell may not put its own mode back (dash
+// does not). With SIGTTOU blocked the kernel lets the change through.
 void oddaj_tryb()
 {
     termios teraz{};
-    if (tcgetattr(tty, &teraz) == 0 && ma_tryb_pauzy(teraz)) {
-        tcsetattr(tty, TCSANOW, &tryb_przed);
+    if (nasz && tcgetattr(tty, &teraz) == 0) {
+        tryb_powloki = powloki(teraz);
+        tcsetattr(tty, TCSANOW, &tryb_powloki);
     }
+    nasz = false;
 }
 
-extern "C" void przy_odmowie(int /*sig*/) {}
+extern "C" void przy_odmowie(int /*sig*/)
+{
+    odmowa = 1;
+}
 
 // The pause's mode on, but only in the terminal's foreground process group: from the
 // background the terminal is the shell's. Where the program cannot see the groups
 // (getpgrp() is 0: the first process of a PID namespace whose job was made outside it, as
 // `unshare --pid --fork` at a shell makes), the kernel decides: it refuses a change from
-// the background with SIGTTOU to the job, which stops the rest of it, and the pause's next
-// read stops the program in turn. SIGTTOU is let in for that alone, to a handler that only
-// ends the change (no SA_RESTART: a restarted change would be refused again and again).
-void na_pierwszym_planie()
+// the background with SIGTTOU to the job. SIGTTOU is let in for that alone, to a handler
+// that only ends the change (no SA_RESTART: a restarted change would be refused again and
+// again), and is raised again once it is blocked, so that a SIGTTOU keeps its effect,
+// the kernel's or one sent from outside: a stop, or nothing where the caller ignores it.
+// Where the caller blocks SIGTTOU, it stays blocked, and the kernel refuses nothing: where
+// the groups cannot be seen either, the pause cannot tell, and changes nothing. TCSANOW:
+// keys typed ahead stay queued for the next pause or prompt.
+bool na_pierwszym_planie(const termios &pauzy)
 {
     if (tcgetpgrp(tty) != getpgrp()) {
-        return;
+        return false;
     }
-    if (sigismember(&przejete, SIGTTOU) != 1) {
-        tcsetattr(tty, TCSANOW, &tryb_pauzy);
-        return;
+    if (sigismember(&otwarte, SIGTTOU) == 1) {
+        return getpgrp() != 0 && tcsetattr(tty, TCSANOW, &pauzy) == 0;
     }
-    struct sigaction odmowa {};
+    struct sigaction probna {};
     struct sigaction bylo {};
-    odmowa.sa_handler = przy_odmowie;
-    sigfillset(&odmowa.sa_mask);
-    sigaction(SIGTTOU, &odmowa, &bylo);
+    probna.sa_handler = przy_odmowie;
+    sigfillset(&probna.sa_mask);
+    sigaction(SIGTTOU, &probna, &bylo);
+    odmowa = 0;
     const sigset_t ttou = tylko(SIGTTOU);
     sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
-    // TCSANOW: keys typed ahead stay queued for the next pause or prompt.
-    tcsetattr(tty, TCSANOW, &tryb_pauzy);
+    const bool zmieniony = tcsetattr(tty, TCSANOW, &pauzy) == 0;
     sigprocmask(SIG_BLOCK, &ttou, nullptr);
     sigaction(SIGTTOU, &bylo, nullptr);
+    if (odmowa != 0) {
+        raise(SIGTTOU);
+    }
+    return zmieniony;
 }
 
 // Takes the pause's mode, made from the shell's mode as the terminal has it now: at the
-// start, for the rest of a key, and after every signal (the shell may have run `stty`
-// while the program was stopped).
+// start, and after every signal (the shell may have run `stty` while the program was
+// stopped).
 void wez_tryb()
 {
     termios teraz{};
     if (tcgetattr(tty, &teraz) != 0) {
         return;
     }
-    if (!ma_tryb_pauzy(teraz)) {
-        tryb_przed = teraz;
-    }
-    tryb_pauzy = tryb_przed;
+    tryb_powloki = powloki(teraz);
+    termios pauzy = tryb_powloki;
     // Every key reaches the pause, Ctrl+S and Ctrl+Q included, which flow control would
     // keep (and with IEXTEN, on macOS and the BSDs, Ctrl+V and Ctrl+O). Keep ISIG: Ctrl+C
-    // and Ctrl+Z act as everywhere else in the program.
-    tryb_pauzy.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    tryb_pauzy.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    // The rest of a key: the read returns when no byte follows within the timer.
-    tryb_pauzy.c_cc[VMIN] = reszta ? 0 : 1;
-    tryb_pauzy.c_cc[VTIME] = reszta ? reszta_dziesiatych : 0;
-    na_pierwszym_planie();
+    // and Ctrl+Z act as everywhere else in the program. A read returns each byte as it
+    // comes, and never nothing.
+    pauzy.c_lflag &= ~lokalne_pauzy;
+    pauzy.c_iflag &= ~wejsciowe_pauzy;
+    pauzy.c_cc[VMIN] = 1;
+    pauzy.c_cc[VTIME] = 0;
+    if (na_pierwszym_planie(pauzy)) {
+        nasz = true;
+    }
 }
 
 void obsluguj(int sig, void (*obsluga)(int))
@@ -204,7 +234,7 @@ extern "C" void przy_sygnale(int sig)
 }
 
 // SIGCONT continues the program whatever its handler; ours takes the pause's mode again,
-// also after a stop no handler saw (SIGSTOP), from the shell's mode as it is now.
+// also after a stop no handler saw (SIGSTOP).
 extern "C" void przy_wznowieniu(int /*sig*/)
 {
     const int blad = errno;
@@ -255,18 +285,48 @@ void oddaj_sygnaly()
     }
 }
 
-// One byte of the key, or for the rest of one, nothing when none follows in time. The
-// only step with signals let in (the caller's mask, `otwarte`). False at end of file,
-// hang-up or an error: no key will come.
-bool czytaj_bajt(unsigned char &bajt, const sigset_t &otwarte)
+// Whether a read of the terminal now is the pause's to make: a byte is queued, or only
+// the kernel can tell. From the background it answers with SIGTTIN, which stops the
+// program until `fg`, or where the process group is orphaned (the shell's job is gone)
+// with an error, which ends the pause. The shell's mode is back before that read: the
+// shell can take the terminal without a signal to the program, when its job was a wrapper
+// that died alone.
+bool do_odczytu()
 {
-    sigprocmask(SIG_SETMASK, &otwarte, nullptr);
-    ssize_t n = 0;
-    do {
-        n = read(tty, &bajt, 1);
-    } while (n < 0 && errno == EINTR);
-    zablokuj();
-    return n == 1;
+    if (getpgrp() == 0) {
+        return true; // the groups cannot be seen: the read's own job control decides
+    }
+    if (tcgetpgrp(tty) != getpgrp()) {
+        oddaj_tryb();
+        return true;
+    }
+    int w_kolejce = 0;
+    return ioctl(tty, FIONREAD, &w_kolejce) != 0 || w_kolejce > 0;
+}
+
+// One byte of the key: for its first, waiting as long as it takes, for the rest, as long
+// as the rest of a key may lag. False when none comes in time, or at end of file, hang-up
+// or an error: no more of the key will come. Signals are let in for the read and the
+// waits only: the caller's mask, `otwarte`.
+bool czytaj_bajt(unsigned char &bajt, bool pierwszy)
+{
+    for (int krok = 0; pierwszy || krok <= kroki_reszty; ++krok) {
+        if (do_odczytu()) {
+            sigprocmask(SIG_SETMASK, &otwarte, nullptr);
+            const ssize_t n = read(tty, &bajt, 1);
+            const int blad = errno;
+            zablokuj();
+            if (n == 1) {
+                return true;
+            }
+            if (n == 0 || (blad != EAGAIN && blad != EINTR)) {
+                return false;
+            }
+        }
+        const timespec czekaj = pierwszy ? czuwanie : krok_reszty;
+        pselect(0, nullptr, nullptr, nullptr, &czekaj, &otwarte);
+    }
+    return false;
 }
 
 constexpr unsigned char esc = 0x1b;
@@ -306,22 +366,16 @@ bool niepelny(const unsigned char *k, std::size_t n)
 }
 
 // Called and returns with every signal blocked.
-void czytaj_klawisz(const sigset_t &otwarte)
+void czytaj_klawisz()
 {
     std::array<unsigned char, 32> k{};
-    if (!czytaj_bajt(k[0], otwarte)) {
+    if (!czytaj_bajt(k[0], true)) {
         return;
     }
-    std::size_t n = 1;
-    while (n < k.size() && niepelny(k.data(), n)) {
-        if (!reszta) {
-            reszta = true;
-            wez_tryb();
-        }
-        if (!czytaj_bajt(k[n], otwarte)) {
+    for (std::size_t n = 1; n < k.size() && niepelny(k.data(), n); ++n) {
+        if (!czytaj_bajt(k[n], false)) {
             return;
         }
-        ++n;
     }
 }
 
@@ -329,19 +383,18 @@ void czytaj_klawisz(const sigset_t &otwarte)
 
 void klawisz()
 {
-    const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // Non-blocking: the pause reads only what is queued, and this open file is its own.
+    const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return;
     }
-    const sigset_t otwarte = zablokuj();
-    termios tryb{};
-    if (tcgetattr(fd, &tryb) == 0) {
+    otwarte = zablokuj();
+    if (isatty(fd) == 1) {
         tty = fd;
-        tryb_przed = tryb;
-        reszta = false;
+        nasz = false;
         przejmij_sygnaly();
         wez_tryb();
-        czytaj_klawisz(otwarte);
+        czytaj_klawisz();
         oddaj_tryb();
         oddaj_sygnaly();
         tty = -1;

@@ -11,7 +11,8 @@
 //                               the signal is raised
 //   CWICZENIA_NAJPIERW=n        a signal raised first, as the first read of the terminal
 //                               begins, before that read is counted, so that the calls
-//                               of its handler are counted among the steps
+//                               of its handler are counted among the steps; '+' in the
+//                               file marks it
 // Without CWICZENIA_KROK nothing is raised at a step, and the file only lists the calls.
 
 #include <atomic>
@@ -138,6 +139,7 @@ extern "C" ssize_t read(int fd, void *bufor, size_t ile)
     }
     static std::atomic<bool> pierwszy{true};
     if (ustawienia().najpierw > 0 && pierwszy.exchange(false)) {
+        zapisz('+');
         raise(ustawienia().najpierw);
     }
     const Krok krok('r');

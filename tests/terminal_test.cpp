@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
@@ -1145,8 +1146,12 @@ class KazdyKrok : public ::testing::TestWithParam<std::tuple<SygnalWKroku, int>>
 protected:
     void SetUp() override
     {
-        kroki_ = kroki_pierwszej_pauzy(std::get<1>(GetParam()));
-        ASSERT_NE(kroki_.find('S'), std::string::npos) << "the dry run: " << kroki_;
+        const std::string zapis = kroki_pierwszej_pauzy(std::get<1>(GetParam()));
+        ASSERT_NE(zapis.find('S'), std::string::npos) << "the dry run: " << zapis;
+        // The pause reads only a byte that is there, so its first read, and a signal
+        // raised then ('+'), come only once the key has been typed.
+        klawisz_od_ = zapis.find_first_of("+r") + 1;
+        std::remove_copy(zapis.begin(), zapis.end(), std::back_inserter(kroki_), '+');
     }
 
     // One session, the signal at call k.
@@ -1163,9 +1168,7 @@ protected:
              "CWICZENIA_SYGNAL=" + std::to_string(sygnal)}));
         const termios przed = t.tryb();
         termios powloki = przed; // and after `stty` at the shell, the shell's new mode
-        // Until the first read has its byte, the key is not needed.
-        const std::size_t pierwszy_odczyt = kroki_.find('r') + 1;
-        const bool bez_klawisza = k < pierwszy_odczyt || (k == pierwszy_odczyt && przed_wywolaniem);
+        const bool bez_klawisza = k < klawisz_od_;
         if (!udany([&] { do_sygnalu(t, kroki, bez_klawisza); })) {
             return;
         }
@@ -1184,6 +1187,7 @@ protected:
     }
 
     std::string kroki_;
+    std::size_t klawisz_od_ = 0; // the first call that needs the key
 };
 
 TEST_P(KazdyKrok, LeavesThePauseWhole)

@@ -31,9 +31,9 @@ bool cyfra(int c)
 }
 
 // The character at the input's position, or after moving on by one (`dalej`), or the end.
-// A buffer that throws (the driver's on a read error, as libstdc++'s basic_filebuf does) ends
-// the input there as its end does, and leaves the stream bad, as the standard library's
-// own extractors do.
+// A buffer that throws (the driver's on a read error, as libstdc++'s basic_filebuf does)
+// ends the input there as its end does, and leaves the stream bad, as the standard
+// library's own extractors do.
 int znak(std::streambuf &we, bool dalej)
 {
     try {
@@ -135,8 +135,8 @@ bool calkowita(int &liczba)
 // 800 significant digits, then a 1 if any later digit is not 0. Rounding a decimal to the
 // nearest double correctly needs at most 768 digits and whether any after them is not
 // zero, so the result is the nearest double to the whole token. At most half the smallest
-// subnormal that is 0; from the largest double plus half an ulp it is infinity, and the read
-// fails.
+// subnormal that is 0; from the largest double plus half an ulp it is infinity, and the
+// read fails.
 bool rzeczywista(double &liczba)
 {
     constexpr std::size_t najwiecej_cyfr = 800;

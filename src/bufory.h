@@ -1,9 +1,9 @@
 #pragma once
 
 // The program's own buffers over standard input and output, installed by the driver in
-// place of the standard library's, so that a read error, an interrupted call and a
-// non-blocking pipe are met alike by every build: libstdc++'s file buffer throws on a read
-// error where libc++'s reports the end of the file, and neither waits out EAGAIN.
+// place of the standard library's, so that a read error is told from the end of the input
+// and a non-blocking pipe is waited out: the standard library's read through C stdio
+// (sync_with_stdio), which ends the input at a read error or EAGAIN as at its end.
 
 #include <array>
 #include <cstddef>

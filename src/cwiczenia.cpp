@@ -31,9 +31,9 @@ bool cyfra(int c)
 }
 
 // The character at the input's position, or after moving on by one (`dalej`), or the end.
-// A buffer that throws (libstdc++'s file buffer on a read error, and the driver's) ends
-// the input there as its end does, and leaves the stream bad, as the standard library's
-// own extractors do.
+// A buffer that throws (the driver's on a read error, as libstdc++'s basic_filebuf does)
+// ends the input there as its end does, and leaves the stream bad, as the standard
+// library's own extractors do.
 int znak(std::streambuf &we, bool dalej)
 {
     try {
@@ -134,8 +134,9 @@ bool calkowita(int &liczba)
 // point. strtod is given the token's value in a short form, 0.DDDe<exponent>: the first
 // 800 significant digits, then a 1 if any later digit is not 0. Rounding a decimal to the
 // nearest double correctly needs at most 768 digits and whether any after them is not
-// zero, so the result is the nearest double to the whole token. Below the smallest
-// subnormal that is 0; beyond the largest double it is infinity, and the read fails.
+// zero, so the result is the nearest double to the whole token. At most half the smallest
+// subnormal that is 0; from the largest double plus half an ulp it is infinity, and the
+// read fails.
 bool rzeczywista(double &liczba)
 {
     constexpr std::size_t najwiecej_cyfr = 800;

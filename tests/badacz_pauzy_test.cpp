@@ -6,12 +6,13 @@
 //    the terminal has the mode the shell last set;
 // 2. while a pause waits in the foreground, the terminal has the pause's mode;
 // 3. each key press ends exactly one pause, and the next answer reaches its prompt;
-// 4. the program uses no processor time while it waits or is stopped;
+// 4. the program uses next to no processor time while it waits or is stopped;
 // 5. the run ends as its actions say, as the shell reports it: status 0 after the last key,
 //    or the signal that ended the job;
 // 6. no process of the run outlives it.
 // Every check waits for a state (the screen's text, the process's state in /proc, the
 // terminal's mode), never for a time: a slow machine makes a session slower, not wrong.
+// Only the idle window of 4 is timed, and a slow machine can only make it pass.
 //
 //   cwiczenia_badacz_pauzy [--seed N] [--sekundy S]
 //

@@ -1,6 +1,6 @@
 // Runs a command the way an unfriendly runner would: with the signals that nohup, a
-// script's background job or a runner written in Python ignore, ignored, and SIGUSR2
-// blocked. The test binaries must pass under it all the same.
+// script's background job or a runner written in Python ignore, ignored, and SIGUSR2 and
+// SIGCHLD blocked. The test binaries must pass under it all the same.
 // Usage: nieprzyjazny_start COMMAND [ARG...]
 
 #include <csignal>

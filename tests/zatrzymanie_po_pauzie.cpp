@@ -1,6 +1,7 @@
 // Preloaded into the program by a terminal test: the first time the program puts a line
-// mode back on its terminal (a pause that has read its key), it is stopped at once, as by
-// a Ctrl+Z typed at that instant, before the pause has given its signals back.
+// mode back on its terminal (a pause that has read its key), SIGTSTP is raised, as by a
+// Ctrl+Z typed at that instant. Every signal is blocked there, so the stop comes once the
+// pause has given its signals back.
 
 #include <csignal>
 

@@ -296,9 +296,9 @@ std::string czytaj_linie(int slave, int limit_ms)
 
 // The next command from the test that moves a stopped job, carrying out on the way those
 // that change nothing for the job, each answered on `raport`: 'r' (the shell's own mode
-// back), 's' and a key (`stty intr`, which changes the shell's own mode), both answered
-// with an 'r' once done, and 'l' (a line read at the shell, sent back with a NUL after
-// it). 0 when the test has gone.
+// back), 's' and a key (`stty intr`, which changes the shell's own mode), 'm' and a
+// whole mode (any other `stty`), all answered with an 'r' once done, and 'l' (a line read
+// at the shell, sent back with a NUL after it). 0 when the test has gone.
 char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powloki)
 {
     for (;;) {
@@ -311,6 +311,11 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
                 return '\0';
             }
             tryb_powloki.c_cc[VINTR] = static_cast<cc_t>(c);
+            c = 'r';
+        } else if (c == 'm') {
+            if (read(sterowanie, &tryb_powloki, sizeof tryb_powloki) != sizeof tryb_powloki) {
+                return '\0';
+            }
             c = 'r';
         }
         if (c == 'r') {
@@ -368,6 +373,16 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
 // The program, as `start` says: alone, or as a namespace's first process.
 [[noreturn]] void uruchom(int slave, int pid_programu, const Start &start)
 {
+    // Again here: the job's group was given SIGTTOU's default.
+    for (const int sygnal : start.ignorowane) {
+        std::signal(sygnal, SIG_IGN);
+    }
+    sigset_t zablokowane;
+    sigemptyset(&zablokowane);
+    for (const int sygnal : start.zablokowane) {
+        sigaddset(&zablokowane, sygnal);
+    }
+    sigprocmask(SIG_BLOCK, &zablokowane, nullptr);
 #ifdef CLONE_NEWPID
     if (start.pierwszy_w_przestrzeni_pid) {
         jak_unshare(slave, !start.jako_zadanie, pid_programu, start.srodowisko);
@@ -424,6 +439,9 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
         // As a shell does once its job is done, before anything else: whatever of the job
         // is left (a wrapper's child) is in the background from now on.
         tcsetpgrp(slave, getpgrp());
+        if (start.powloka_zostaje) {
+            polecenie_testu(sterowanie, raport, slave, tryb_powloki);
+        }
         zakoncz_jak(status);
     }
 }
@@ -630,10 +648,15 @@ Terminal::Terminal(const Start &start)
     // Wide enough that no line of the program's wraps, where a console draws the wrap.
     const winsize okno{50, 200, 0, 0};
     ioctl(slave_, TIOCSWINSZ, &okno);
-    if (start.bez_isig) {
+    if (start.bez_isig || start.stty != nullptr) {
         termios tryb{};
         tcgetattr(slave_, &tryb);
-        tryb.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+        if (start.bez_isig) {
+            tryb.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+        }
+        if (start.stty != nullptr) {
+            start.stty(tryb);
+        }
         tcsetattr(slave_, TCSANOW, &tryb);
     }
     int wejscie[2] = {-1, -1};
@@ -697,9 +720,11 @@ Terminal::Terminal(const Start &start)
     }
 }
 
+// Whatever is left of the job, a wrapper's child whose parent died first included, is
+// still in the job's group.
 Terminal::~Terminal()
 {
-    if (pid_ > 0 && zadanie_ > 0) {
+    if (zadanie_ > 0) {
         kill(-zadanie_, SIGKILL);
     }
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
@@ -733,6 +758,15 @@ void Terminal::do_powloki(char polecenie) const
 void Terminal::przywroc_tryb() const
 {
     do_powloki('r');
+    odpowiedz_powloki('r');
+}
+
+void Terminal::stty(const termios &tryb) const
+{
+    do_powloki('m');
+    if (write(sterowanie_, &tryb, sizeof tryb) != sizeof tryb) {
+        throw std::runtime_error("write to the shell");
+    }
     odpowiedz_powloki('r');
 }
 

@@ -73,12 +73,18 @@ struct Start {
     bool pierwszy_w_przestrzeni_pid = false;
     std::vector<std::string> srodowisko; // extra "NAME=value" entries
     std::vector<int> ignorowane;         // signals the caller ignores, as nohup does
+    std::vector<int> zablokowane;        // signals the caller blocks
     std::vector<std::string> polecenie;  // another program to run than the one under test
     // Started through `sh -c 'cwiczenia; true'`, as a script, make or timeout start it: the
     // job is the wrapper's, which the shell waits for, and the program its child.
     bool przez_powloke = false;
     // The terminal sends no signals for Ctrl+C, Ctrl+\ and Ctrl+Z (`stty -isig`).
     bool bez_isig = false;
+    // The terminal's mode before the start, as a `stty` at the shell made it.
+    void (*stty)(termios &) = nullptr;
+    // As a job: the shell goes on once its job is done, reading lines at the terminal
+    // (`linia_powloki`) until the Terminal goes.
+    bool powloka_zostaje = false;
     // Descriptors 3 and up that the caller leaves open to the program, so that the ones
     // it opens itself come above them. Not for a job or a namespace, whose harness pipes
     // they would take.
@@ -111,6 +117,8 @@ public:
     // `stty intr ^K`, say: the shell sets the interrupt key in its own mode, and keeps
     // that mode as its own from then on.
     void stty_intr(char znak) const;
+    // Any other `stty`: the shell sets the mode on the terminal and takes it as its own.
+    void stty(const termios &tryb) const;
     // The shell reads one line typed at the terminal in its own mode, as a command line;
     // empty when none comes within the time limit.
     std::string linia_powloki(std::chrono::milliseconds limit = 5s) const;

@@ -24,6 +24,7 @@ namespace {
 const std::string parzystosc_na_ekranie = crlf(parzystosc);
 const std::string podzielnosc_na_ekranie = crlf(podzielnosc);
 const std::string blad_wyjscia_tekst = crlf(blad_wyjscia);
+const std::string blad_wejscia_na_ekranie = crlf(blad_wejscia);
 
 // The terminal is in the pause's mode once echo and line editing are off.
 bool czeka_na_klawisz(const Terminal &t)
@@ -1214,5 +1215,228 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).nazwa) +
                (std::get<1>(info.param) != 0 ? "_InAHandler" : "");
     });
+
+// ---- Whose mode the terminal has ----
+//
+// The pause does not guess from the terminal's looks whether a mode is its own: after a
+// stop its handler saw, whatever the terminal has is the shell's, and after SIGSTOP,
+// which no handler sees, the settings the pause changes are the shell's from before and
+// every other one is as the shell left it.
+
+// The pause's mode, as made from the shell's.
+termios tryb_pauzy(termios tryb)
+{
+    tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    tryb.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tryb.c_cc[VMIN] = 1;
+    tryb.c_cc[VTIME] = 0;
+    return tryb;
+}
+
+bool czeka_na_tryb(const Terminal &t, const termios &tryb)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (ten_sam_tryb(t.tryb(), tryb)) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+// From the first pause to the end, in whatever mode the shell has set (echo, line ends
+// and line editing as it chose): each pause in the mode made from the shell's, each
+// answer at its prompt, status 0, and the shell's mode at the end.
+void do_konca_w_trybie(Terminal &t, const termios &powloki)
+{
+    const termios pauzy = tryb_pauzy(powloki);
+    const std::vector<std::pair<std::string, std::string>> dalej = {
+        {ile_katow, "5 2 1\r"}, {"wynosi 5", ""}, {"Wprowadz liczbe: ", "7\r"},
+        {"nieparzysta.", ""}, {"Wprowadz a: ", "12 4\r"}, {"przez b.", ""}};
+    ASSERT_TRUE(czeka_na_tryb(t, pauzy)) << "the first pause";
+    t.pisz("x");
+    for (const auto &[napis, odpowiedz] : dalej) {
+        ASSERT_TRUE(t.czekaj_na(napis)) << "screen so far:\n" << t.ekran();
+        if (odpowiedz.empty()) {
+            ASSERT_TRUE(czeka_na_tryb(t, pauzy)) << "the pause after " << napis;
+            t.pisz("x");
+        } else {
+            t.pisz(odpowiedz);
+        }
+    }
+    EXPECT_TRUE(zakonczyl_z_zerem(t.koniec()));
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), powloki)) << "not the shell's mode at the end";
+}
+
+void pauza_podobna(termios &tryb)
+{
+    tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    tryb.c_iflag &= ~static_cast<tcflag_t>(IXON);
+}
+
+struct SttyPrzyZatrzymaniu {
+    const char *nazwa;
+    int sygnal;                 // Ctrl+Z's SIGTSTP, or SIGSTOP, which no handler sees
+    void (*przed)(termios &);   // the shell's mode before the run, or nullptr
+    void (*stty)(termios &);    // run at the shell while the job is stopped
+};
+
+void PrintTo(const SttyPrzyZatrzymaniu &s, std::ostream *os)
+{
+    *os << s.nazwa;
+}
+
+class SttyWZatrzymaniu : public ::testing::TestWithParam<SttyPrzyZatrzymaniu> {};
+
+// Stopped at a pause, a `stty` at the shell (dash's: on the terminal's mode as it is,
+// which after SIGSTOP is the pause's), `fg` and the run to its end: the shell's mode
+// before the pause, changed as the stty changed it, is the one the run ends with.
+TEST_P(SttyWZatrzymaniu, IsKept)
+{
+    const auto &p = GetParam();
+    Start start = jako_zadanie();
+    start.stty = p.przed;
+    Terminal t(start);
+    termios powloki = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    if (p.sygnal == SIGTSTP) {
+        t.pisz("\x1a");
+    } else {
+        kill(t.pid(), SIGSTOP);
+    }
+    ASSERT_TRUE(t.wstrzymany());
+    termios teraz = t.tryb();
+    p.stty(teraz);
+    t.stty(teraz);
+    p.stty(powloki);
+    t.na_pierwszy_plan();
+    ASSERT_NO_FATAL_FAILURE(do_konca_w_trybie(t, powloki));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SttyWZatrzymaniu,
+    ::testing::Values(
+        SttyPrzyZatrzymaniu{"ThePausesFlags", SIGTSTP, nullptr, pauza_podobna},
+        SttyPrzyZatrzymaniu{"ThePausesFlagsAndOpost", SIGTSTP, nullptr,
+                            [](termios &t) {
+                                pauza_podobna(t);
+                                t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+                            }},
+        SttyPrzyZatrzymaniu{"ThePausesFlagsButIxon", SIGTSTP,
+                            [](termios &t) { t.c_iflag &= ~static_cast<tcflag_t>(IXON); },
+                            pauza_podobna},
+        SttyPrzyZatrzymaniu{"EchoOff", SIGTSTP, nullptr,
+                            [](termios &t) { t.c_lflag &= ~static_cast<tcflag_t>(ECHO); }},
+        SttyPrzyZatrzymaniu{"IsigOff", SIGTSTP, nullptr,
+                            [](termios &t) { t.c_lflag &= ~static_cast<tcflag_t>(ISIG); }},
+        SttyPrzyZatrzymaniu{"OpostOff", SIGTSTP, nullptr,
+                            [](termios &t) { t.c_oflag &= ~static_cast<tcflag_t>(OPOST); }},
+        SttyPrzyZatrzymaniu{"RawShellOpostOff", SIGTSTP, pauza_podobna,
+                            [](termios &t) { t.c_oflag &= ~static_cast<tcflag_t>(OPOST); }},
+        SttyPrzyZatrzymaniu{"RawShellOnlcrOff", SIGTSTP, pauza_podobna,
+                            [](termios &t) { t.c_oflag &= ~static_cast<tcflag_t>(ONLCR); }},
+        SttyPrzyZatrzymaniu{"RawShellTime5", SIGTSTP, pauza_podobna,
+                            [](termios &t) { t.c_cc[VTIME] = 5; }},
+        SttyPrzyZatrzymaniu{"SigstopNothing", SIGSTOP, nullptr, [](termios &) {}},
+        SttyPrzyZatrzymaniu{"SigstopIntrCtrlX", SIGSTOP, nullptr,
+                            [](termios &t) { t.c_cc[VINTR] = '\x18'; }},
+        SttyPrzyZatrzymaniu{"SigstopIsigOff", SIGSTOP, nullptr,
+                            [](termios &t) { t.c_lflag &= ~static_cast<tcflag_t>(ISIG); }},
+        SttyPrzyZatrzymaniu{"SigstopOpostOff", SIGSTOP, nullptr,
+                            [](termios &t) { t.c_oflag &= ~static_cast<tcflag_t>(OPOST); }}),
+    [](const auto &info) { return std::string(info.param.nazwa); });
+
+// ---- The terminal let go ----
+
+// `sh -c 'cwiczenia; true'`, and at a pause the wrapper alone is killed from elsewhere:
+// the shell takes the terminal back without any signal to the program. The pause gives
+// the shell its mode back, takes no key typed at the shell, and ends as it does without
+// a terminal, the rest of the run as for input that cannot be read.
+TEST(NaTerminalu, APauseWhoseWrapperIsKilledAloneLetsTheTerminalGo)
+{
+    Start start = jako_zadanie();
+    start.przez_powloke = true;
+    start.powloka_zostaje = true;
+    Terminal t(start);
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    kill(t.zadanie(), SIGKILL);
+    EXPECT_TRUE(czeka_na_tryb(t, przed)) << "the shell is left in the pause's mode";
+    for (int i = 0; i < 500 && t.stan() != '?' && t.stan() != 'Z'; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(t.stan() == '?' || t.stan() == 'Z') << "still waiting: " << t.stan();
+    EXPECT_TRUE(t.czekaj_na("OK\r\n" + ile_katow + blad_wejscia_na_ekranie + "\r\n" +
+                            parzystosc_na_ekranie + "\r\n" + podzielnosc_na_ekranie))
+        << "screen so far:\n"
+        << t.ekran();
+    t.pisz("ls\r");
+    EXPECT_EQ(t.linia_powloki(), "ls\n") << "a key typed at the shell was taken";
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+}
+
+// While the pause waits for the rest of a key (after Esc here), a signal no handler sees
+// leaves the terminal in a mode a shell can read from: VMIN 0 would give the shell's
+// read nothing, which it takes for the end of its input, and it exits. SIGKILL and
+// SIGSTOP after each call of the first pause.
+TEST(NaTerminalu, NoInstantOfAPauseLeavesAModeThatReadsNothing)
+{
+    std::string kroki_esc;
+    {
+        Plik kroki;
+        Terminal t(z_sygnalem_w_kroku(kroki, 0));
+        ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+        t.pisz("\x1b");
+        ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
+        kroki_esc = kroki.tresc();
+    }
+    ASSERT_NE(kroki_esc.find('S'), std::string::npos) << kroki_esc;
+    for (const int sygnal : {SIGKILL, SIGSTOP}) {
+        for (std::size_t k = 1; k <= kroki_esc.size(); ++k) {
+            SCOPED_TRACE(std::to_string(sygnal) + " after call " + std::to_string(k) + " of " +
+                         kroki_esc);
+            Plik kroki;
+            Terminal t(z_sygnalem_w_kroku(
+                kroki, 0,
+                {"CWICZENIA_KROK=" + std::to_string(k), "CWICZENIA_KIEDY=po",
+                 "CWICZENIA_SYGNAL=" + std::to_string(sygnal)}));
+            ASSERT_TRUE(t.czekaj_na(temperatura));
+            t.pisz("20 150\r");
+            ASSERT_TRUE(t.czekaj_na("OK"));
+            t.pisz("\x1b");
+            ASSERT_TRUE(wyslany(kroki)) << "calls: " << kroki.tresc();
+            if (sygnal == SIGSTOP) {
+                ASSERT_TRUE(t.wstrzymany());
+            } else {
+                t.koniec();
+            }
+            EXPECT_GE(t.tryb().c_cc[VMIN], 1);
+        }
+    }
+}
+
+// Started with SIGTTOU blocked: a SIGTTOU sent before a pause stays pending, as the
+// caller asked, through the pause's taking of its mode, and the run goes on.
+TEST(NaTerminalu, ASigttouPendingAtAPauseStaysPending)
+{
+    Start start;
+    start.zablokowane = {SIGTTOU};
+    Terminal t(start);
+    ASSERT_TRUE(t.czekaj_na(temperatura));
+    kill(t.pid(), SIGTTOU);
+    t.pisz("20 150\r");
+    czeka_po(t, "OK");
+    std::ifstream status("/proc/" + std::to_string(t.pid()) + "/status");
+    std::string linia;
+    unsigned long long oczekujace = 0;
+    while (std::getline(status, linia)) {
+        if (linia.rfind("ShdPnd:", 0) == 0) {
+            oczekujace = std::stoull(linia.substr(7), nullptr, 16);
+        }
+    }
+    EXPECT_NE(oczekujace & (1ULL << (SIGTTOU - 1)), 0ULL) << "SIGTTOU was taken";
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+    ASSERT_NO_FATAL_FAILURE(do_konca(t));
+}
 
 } // namespace

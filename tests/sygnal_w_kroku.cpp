@@ -13,6 +13,8 @@
 //                               begins, before that read is counted, so that the calls
 //                               of its handler are counted among the steps; '+' in the
 //                               file marks it
+//   CWICZENIA_ZMIANY=file       an 's' appended for every tcsetattr of a mode without line
+//                               editing that the terminal took
 // Without CWICZENIA_KROK nothing is raised at a step, and the file only lists the calls.
 
 #include <atomic>
@@ -34,6 +36,7 @@ struct Ustawienia {
     int sygnal = 0;
     int najpierw = 0;
     const char *kroki = nullptr;
+    const char *zmiany = nullptr;
 };
 
 // Read once, before the program's first terminal call, never in a signal handler.
@@ -53,6 +56,7 @@ const Ustawienia &ustawienia()
             w.najpierw = static_cast<int>(std::strtol(s, nullptr, 10));
         }
         w.kroki = std::getenv("CWICZENIA_KROKI");
+        w.zmiany = std::getenv("CWICZENIA_ZMIANY");
         return w;
     }();
     return u;
@@ -61,9 +65,8 @@ const Ustawienia &ustawienia()
 std::atomic<long> wywolania{0};
 
 // Async-signal-safe: the pause's calls are also made in its signal handlers.
-void zapisz(char litera)
+void zapisz(char litera, const char *plik = ustawienia().kroki)
 {
-    const char *plik = ustawienia().kroki;
     if (plik == nullptr) {
         return;
     }
@@ -127,8 +130,15 @@ extern "C" int tcgetattr(int fd, termios *tryb)
 extern "C" int tcsetattr(int fd, int kiedy, const termios *tryb)
 {
     static const auto f = prawdziwa<int (*)(int, int, const termios *)>("tcsetattr");
-    const Krok krok((tryb->c_lflag & ICANON) != 0 ? 'S' : 's');
-    return f(fd, kiedy, tryb);
+    const bool pauzy = (tryb->c_lflag & ICANON) == 0;
+    const Krok krok(pauzy ? 's' : 'S');
+    const int wynik = f(fd, kiedy, tryb);
+    if (wynik == 0 && pauzy) {
+        const int blad = errno;
+        zapisz('s', ustawienia().zmiany);
+        errno = blad;
+    }
+    return wynik;
 }
 
 extern "C" ssize_t read(int fd, void *bufor, size_t ile)

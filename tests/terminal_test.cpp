@@ -26,6 +26,24 @@ const std::string podzielnosc_na_ekranie = crlf(podzielnosc);
 const std::string blad_wyjscia_tekst = crlf(blad_wyjscia);
 const std::string blad_wejscia_na_ekranie = crlf(blad_wejscia);
 
+// A file of the test's own, removed with it.
+class Plik {
+public:
+    Plik() { close(mkstemp(nazwa_.data())); }
+    ~Plik() { unlink(nazwa_.data()); }
+    Plik(const Plik &) = delete;
+    Plik &operator=(const Plik &) = delete;
+    const char *nazwa() const { return nazwa_.data(); }
+    std::string tresc() const
+    {
+        std::ifstream f(nazwa_.data(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), {}};
+    }
+
+private:
+    std::array<char, 32> nazwa_{"/tmp/cwiczenia-XXXXXX"};
+};
+
 // The terminal is in the pause's mode once echo and line editing are off.
 bool czeka_na_klawisz(const Terminal &t)
 {
@@ -796,6 +814,52 @@ TEST_F(JakoUnshare, ASettingChangedAtTheShellIsKeptThroughASignalThatWaitedForFg
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), powloki)) << "the interrupt key is back at Ctrl+C";
 }
 
+// Continued in the background, with SIGTTOU at its default or ignored (`trap '' TTOU` at
+// the shell): the program cannot see whether it is in the foreground, and the pause
+// changes no mode from the background while the job is there, not even for an instant
+// (the preload logs every change the terminal took). `fg` gives it its mode again.
+class JakoUnshareWTle : public JakoUnshare, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JakoUnshareWTle, ThePauseChangesNoModeFromTheBackground)
+{
+    Plik zmiany;
+    Start start = jak_unshare_w_powloce();
+    start.srodowisko = {std::string("LD_PRELOAD=") + SYGNAL_W_KROKU,
+                        std::string("CWICZENIA_ZMIANY=") + zmiany.nazwa()};
+    if (GetParam()) {
+        start.ignorowane = {SIGTTOU};
+    }
+    Terminal t(start);
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    t.pisz("\x1a");
+    ASSERT_TRUE(t.wstrzymany());
+    const std::string bylo = zmiany.tresc();
+    t.w_tle();
+    ASSERT_TRUE(t.wstrzymany()) << "a read in the background stops the job";
+    std::this_thread::sleep_for(2500ms); // the pause looks again every second there
+    EXPECT_EQ(zmiany.tresc(), bylo) << "a mode put on from the background";
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    t.na_pierwszy_plan();
+    czeka_po(t, "OK");
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sigttou, JakoUnshareWTle, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Ignored" : "Default"; });
+
+// A pause waiting for its key keeps no processor busy: it looks at the terminal a few
+// times a second, at next to no cost.
+TEST(NaTerminalu, APauseWaitingKeepsNoProcessorBusy)
+{
+    Terminal t;
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    const auto czas = t.czas_procesora_teraz();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(t.czas_procesora_teraz() - czas, 100ms);
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+}
+
 // After `stty -isig` the terminal sends no signal for the signal keys: at a pause each is
 // a key like any other, which ends that pause, and the run goes on.
 class BezIsig : public ::testing::TestWithParam<Klawisz> {};
@@ -904,24 +968,6 @@ TEST_P(BladWyjscia, IsReportedAndEndsTheProgramWithAFailure)
 INSTANTIATE_TEST_SUITE_P(Outputs, BladWyjscia,
                          ::testing::Values(Wyjscie{"DiskFull", "/dev/full"}, Wyjscie{"Closed", ""}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
-
-// A file of the test's own, removed with it.
-class Plik {
-public:
-    Plik() { close(mkstemp(nazwa_.data())); }
-    ~Plik() { unlink(nazwa_.data()); }
-    Plik(const Plik &) = delete;
-    Plik &operator=(const Plik &) = delete;
-    const char *nazwa() const { return nazwa_.data(); }
-    std::string tresc() const
-    {
-        std::ifstream f(nazwa_.data(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), {}};
-    }
-
-private:
-    std::array<char, 32> nazwa_{"/tmp/cwiczenia-XXXXXX"};
-};
 
 // `nohup cwiczenia > plik` at a terminal: nohup leaves standard input unreadable. Reading
 // ends as at the end of input, the error is reported once, and each pause still waits for
@@ -1130,7 +1176,7 @@ template <typename Krok> bool udany(Krok krok)
 // waits for its key in its mode, unless it has it already, and the run goes on.
 void po_sygnale(Terminal &t, int sygnal, const termios &przed, termios &powloki, bool bez_klawisza)
 {
-    if ((sygnal == SIGTSTP || sygnal == SIGSTOP) &&
+    if ((sygnal == SIGTSTP || sygnal == SIGTTOU || sygnal == SIGSTOP) &&
         !udany([&] { zatrzymany(t, sygnal, przed, powloki); })) {
         return;
     }
@@ -1204,6 +1250,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             SygnalWKroku{"TstpBefore", SIGTSTP, true}, SygnalWKroku{"TstpAfter", SIGTSTP, false},
+            SygnalWKroku{"TtouBefore", SIGTTOU, true}, SygnalWKroku{"TtouAfter", SIGTTOU, false},
             SygnalWKroku{"StopBefore", SIGSTOP, true}, SygnalWKroku{"StopAfter", SIGSTOP, false},
             SygnalWKroku{"IntBefore", SIGINT, true}, SygnalWKroku{"IntAfter", SIGINT, false},
             SygnalWKroku{"TermBefore", SIGTERM, true}, SygnalWKroku{"TermAfter", SIGTERM, false},

@@ -89,13 +89,18 @@ termios powloki(const termios &teraz)
 // The shell's mode back where the pause's is on, so exactly once, and in the background
 // too: the shell may wait for a wrapper (a script, make, timeout) that stopped or died
 // first and took the terminal back, and the shell may not put its own mode back (dash
-// does not). With SIGTTOU blocked the kernel lets the change through.
+// does not). With SIGTTOU blocked the kernel lets the change through. Where the shell has
+// put its own back already (bash, after SIGSTOP), there is nothing to change.
 void oddaj_tryb()
 {
     termios teraz{};
     if (nasz && tcgetattr(tty, &teraz) == 0) {
         tryb_powloki = powloki(teraz);
-        tcsetattr(tty, TCSANOW, &tryb_powloki);
+        if (tryb_powloki.c_lflag != teraz.c_lflag || tryb_powloki.c_iflag != teraz.c_iflag ||
+            tryb_powloki.c_cc[VMIN] != teraz.c_cc[VMIN] ||
+            tryb_powloki.c_cc[VTIME] != teraz.c_cc[VTIME]) {
+            tcsetattr(tty, TCSANOW, &tryb_powloki);
+        }
     }
     nasz = false;
 }

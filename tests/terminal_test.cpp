@@ -1395,32 +1395,61 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The terminal let go ----
 
-// `sh -c 'cwiczenia; true'`, and at a pause the wrapper alone is killed from elsewhere:
-// the shell takes the terminal back without any signal to the program. The pause gives
-// the shell its mode back, takes no key typed at the shell, and ends as it does without
-// a terminal, the rest of the run as for input that cannot be read.
-TEST(NaTerminalu, APauseWhoseWrapperIsKilledAloneLetsTheTerminalGo)
+// At a pause, the shell takes the terminal back without any signal to the program: the
+// wrapper it was started through (`sh -c 'cwiczenia; true'`) is killed alone from
+// elsewhere, or Ctrl+\ ends unshare, whose stop and death the program cannot see. The
+// pause gives the shell its mode back, takes no key typed at the shell, and ends as it
+// does without a terminal, the rest of the run as for input that cannot be read.
+struct BezSygnalu {
+    const char *nazwa;
+    bool unshare; // or a wrapper
+};
+
+void PrintTo(const BezSygnalu &b, std::ostream *os)
+{
+    *os << b.nazwa;
+}
+
+class UtraconyPierwszyPlan : public ::testing::TestWithParam<BezSygnalu> {};
+
+TEST_P(UtraconyPierwszyPlan, ThePauseLetsTheTerminalGo)
 {
     Start start = jako_zadanie();
-    start.przez_powloke = true;
+    if (GetParam().unshare) {
+        if (bez_przestrzeni_pid()) {
+            GTEST_SKIP() << bez_przestrzeni_pid_powod;
+        }
+        start.pierwszy_w_przestrzeni_pid = true;
+    } else {
+        start.przez_powloke = true;
+    }
     start.powloka_zostaje = true;
     Terminal t(start);
     const termios przed = t.tryb();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    kill(t.zadanie(), SIGKILL);
+    if (GetParam().unshare) {
+        t.pisz("\x1c");
+    } else {
+        kill(t.zadanie(), SIGKILL);
+    }
     EXPECT_TRUE(czeka_na_tryb(t, przed)) << "the shell is left in the pause's mode";
     for (int i = 0; i < 500 && t.stan() != '?' && t.stan() != 'Z'; ++i) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(t.stan() == '?' || t.stan() == 'Z') << "still waiting: " << t.stan();
-    EXPECT_TRUE(t.czekaj_na("OK\r\n" + ile_katow + blad_wejscia_na_ekranie + "\r\n" +
-                            parzystosc_na_ekranie + "\r\n" + podzielnosc_na_ekranie))
+    EXPECT_TRUE(t.czekaj_na(ile_katow + blad_wejscia_na_ekranie + "\r\n" + parzystosc_na_ekranie +
+                            "\r\n" + podzielnosc_na_ekranie))
         << "screen so far:\n"
         << t.ekran();
     t.pisz("ls\r");
     EXPECT_EQ(t.linia_powloki(), "ls\n") << "a key typed at the shell was taken";
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, UtraconyPierwszyPlan,
+                         ::testing::Values(BezSygnalu{"WrapperKilledAlone", false},
+                                           BezSygnalu{"UnshareEndedByCtrlBackslash", true}),
+                         [](const auto &info) { return std::string(info.param.nazwa); });
 
 // While the pause waits for the rest of a key (after Esc here), a signal no handler sees
 // leaves the terminal in a mode a shell can read from: VMIN 0 would give the shell's

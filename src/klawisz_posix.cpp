@@ -46,9 +46,9 @@ constexpr tcflag_t wejsciowe_pauzy = IXON;
 // The pause's state, valid while a pause is on; see the top of this file.
 int tty = -1;
 termios tryb_powloki{};
-bool nasz = false;     // the terminal has the pause's mode, as the pause last put it
-sigset_t przejete;     // the signals whose handlers are ours for the pause
-sigset_t otwarte;      // the caller's mask, let in while the pause waits or reads
+bool nasz = false; // the terminal has the pause's mode, as the pause last put it
+sigset_t przejete; // the signals whose handlers are ours for the pause
+sigset_t otwarte;  // the caller's mask, let in while the pause waits or reads
 volatile sig_atomic_t odmowa = 0;
 
 sigset_t zablokuj()

@@ -340,9 +340,10 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
 // does, stopped by Ctrl+Z like any other, and ends as the program did. The program stays
 // in this process's group, or for a container leads one of its own in the terminal's
 // foreground; its pid goes to `pid_programu`.
-[[noreturn]] void jak_unshare(int slave, bool wlasna_grupa, int pid_programu,
-                              const std::vector<std::string> &srodowisko)
+[[noreturn]] void jak_unshare(int slave, const Start &start, int pid_programu)
 {
+    const bool wlasna_grupa = !start.jako_zadanie;
+    const auto &srodowisko = start.srodowisko;
     if (unshare(CLONE_NEWPID) != 0) {
         _exit(127);
     }
@@ -351,7 +352,11 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
     if (wlasna_grupa) {
         pid = w_grupie(slave, false, 0, program);
     } else if ((pid = fork()) == 0) {
-        z_rodzicem(0);
+        // Where the shell outlives its job, so does the program outlive unshare, as a real
+        // one does; the Terminal kills the job's group, which it stays in.
+        if (!start.powloka_zostaje) {
+            z_rodzicem(0);
+        }
         program();
     }
     if (write(pid_programu, &pid, sizeof pid) != sizeof pid) {
@@ -385,7 +390,7 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
     sigprocmask(SIG_BLOCK, &zablokowane, nullptr);
 #ifdef CLONE_NEWPID
     if (start.pierwszy_w_przestrzeni_pid) {
-        jak_unshare(slave, !start.jako_zadanie, pid_programu, start.srodowisko);
+        jak_unshare(slave, start, pid_programu);
     }
 #endif
     std::vector<std::string> argv = start.polecenie.empty() ? polecenie() : start.polecenie;
@@ -631,6 +636,24 @@ std::vector<pid_t> dzieci(pid_t rodzic)
     return pidy;
 }
 
+namespace {
+
+// The terminal's mode as the shell leaves it before the start: `stty -isig`, or another.
+void tryb_na_starcie(int slave, const Start &start)
+{
+    termios tryb{};
+    tcgetattr(slave, &tryb);
+    if (start.bez_isig) {
+        tryb.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    }
+    if (start.stty != nullptr) {
+        start.stty(tryb);
+    }
+    tcsetattr(slave, TCSANOW, &tryb);
+}
+
+} // namespace
+
 Terminal::Terminal(const Start &start)
 {
     // POSIX's own calls, as on macOS and the BSDs. The kernel's defaults for a new
@@ -648,17 +671,7 @@ Terminal::Terminal(const Start &start)
     // Wide enough that no line of the program's wraps, where a console draws the wrap.
     const winsize okno{50, 200, 0, 0};
     ioctl(slave_, TIOCSWINSZ, &okno);
-    if (start.bez_isig || start.stty != nullptr) {
-        termios tryb{};
-        tcgetattr(slave_, &tryb);
-        if (start.bez_isig) {
-            tryb.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-        }
-        if (start.stty != nullptr) {
-            start.stty(tryb);
-        }
-        tcsetattr(slave_, TCSANOW, &tryb);
-    }
+    tryb_na_starcie(slave_, start);
     int wejscie[2] = {-1, -1};
     if (start.wejscie_z_potoku != nullptr) {
         if (!potok(wejscie)) {

@@ -83,7 +83,8 @@ struct Start {
     // The terminal's mode before the start, as a `stty` at the shell made it.
     void (*stty)(termios &) = nullptr;
     // As a job: the shell goes on once its job is done, reading lines at the terminal
-    // (`linia_powloki`) until the Terminal goes.
+    // (`linia_powloki`) until the Terminal goes; a namespace's program then outlives
+    // unshare, as a real one does.
     bool powloka_zostaje = false;
     // Descriptors 3 and up that the caller leaves open to the program, so that the ones
     // it opens itself come above them. Not for a job or a namespace, whose harness pipes

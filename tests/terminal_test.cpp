@@ -820,25 +820,26 @@ TEST_F(JakoUnshare, ASettingChangedAtTheShellIsKeptThroughASignalThatWaitedForFg
 // (the preload logs every change the terminal took). `fg` gives it its mode again.
 class JakoUnshareWTle : public JakoUnshare, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(JakoUnshareWTle, ThePauseChangesNoModeFromTheBackground)
+Start unshare_z_zapisem_zmian(const Plik &zmiany, bool ttou_ignorowany)
 {
-    Plik zmiany;
     Start start = jak_unshare_w_powloce();
     start.srodowisko = {std::string("LD_PRELOAD=") + SYGNAL_W_KROKU,
                         std::string("CWICZENIA_ZMIANY=") + zmiany.nazwa()};
-    if (GetParam()) {
+    if (ttou_ignorowany) {
         start.ignorowane = {SIGTTOU};
     }
-    Terminal t(start);
+    return start;
+}
+
+TEST_P(JakoUnshareWTle, ThePauseChangesNoModeFromTheBackground)
+{
+    Plik zmiany;
+    Terminal t(unshare_z_zapisem_zmian(zmiany, GetParam()));
     const termios przed = t.tryb();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    t.pisz("\x1a");
-    ASSERT_TRUE(t.wstrzymany());
-    const std::string bylo = zmiany.tresc();
-    t.w_tle();
-    ASSERT_TRUE(t.wstrzymany()) << "a read in the background stops the job";
+    ASSERT_NO_FATAL_FAILURE(zatrzymany_w_tle(t));
     std::this_thread::sleep_for(2500ms); // the pause looks again every second there
-    EXPECT_EQ(zmiany.tresc(), bylo) << "a mode put on from the background";
+    EXPECT_EQ(zmiany.tresc(), "s") << "a mode put on from the background";
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
     t.na_pierwszy_plan();
     czeka_po(t, "OK");
@@ -1291,25 +1292,34 @@ bool czeka_na_tryb(const Terminal &t, const termios &tryb)
     return false;
 }
 
+// A text of the run, and then an answer, or where there is none, a key at the pause that
+// follows, once the terminal has the pause's mode.
+void dalej_w_trybie(Terminal &t, const std::string &napis, const std::string &odpowiedz,
+                    const termios &pauzy)
+{
+    ASSERT_TRUE(t.czekaj_na(napis)) << "screen so far:\n" << t.ekran();
+    if (odpowiedz.empty()) {
+        ASSERT_TRUE(czeka_na_tryb(t, pauzy)) << "the pause after " << napis;
+    }
+    t.pisz(odpowiedz.empty() ? "x" : odpowiedz);
+}
+
 // From the first pause to the end, in whatever mode the shell has set (echo, line ends
 // and line editing as it chose): each pause in the mode made from the shell's, each
 // answer at its prompt, status 0, and the shell's mode at the end.
 void do_konca_w_trybie(Terminal &t, const termios &powloki)
 {
     const termios pauzy = tryb_pauzy(powloki);
-    const std::vector<std::pair<std::string, std::string>> dalej = {
-        {ile_katow, "5 2 1\r"}, {"wynosi 5", ""}, {"Wprowadz liczbe: ", "7\r"},
-        {"nieparzysta.", ""}, {"Wprowadz a: ", "12 4\r"}, {"przez b.", ""}};
     ASSERT_TRUE(czeka_na_tryb(t, pauzy)) << "the first pause";
     t.pisz("x");
-    for (const auto &[napis, odpowiedz] : dalej) {
-        ASSERT_TRUE(t.czekaj_na(napis)) << "screen so far:\n" << t.ekran();
-        if (odpowiedz.empty()) {
-            ASSERT_TRUE(czeka_na_tryb(t, pauzy)) << "the pause after " << napis;
-            t.pisz("x");
-        } else {
-            t.pisz(odpowiedz);
-        }
+    for (const auto &[napis, odpowiedz] : std::vector<std::pair<std::string, std::string>>{
+             {ile_katow, "5 2 1\r"},
+             {"wynosi 5", ""},
+             {"Wprowadz liczbe: ", "7\r"},
+             {"nieparzysta.", ""},
+             {"Wprowadz a: ", "12 4\r"},
+             {"przez b.", ""}}) {
+        ASSERT_NO_FATAL_FAILURE(dalej_w_trybie(t, napis, odpowiedz, pauzy));
     }
     EXPECT_TRUE(zakonczyl_z_zerem(t.koniec()));
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), powloki)) << "not the shell's mode at the end";
@@ -1323,9 +1333,9 @@ void pauza_podobna(termios &tryb)
 
 struct SttyPrzyZatrzymaniu {
     const char *nazwa;
-    int sygnal;                 // Ctrl+Z's SIGTSTP, or SIGSTOP, which no handler sees
-    void (*przed)(termios &);   // the shell's mode before the run, or nullptr
-    void (*stty)(termios &);    // run at the shell while the job is stopped
+    int sygnal;               // Ctrl+Z's SIGTSTP, or SIGSTOP, which no handler sees
+    void (*przed)(termios &); // the shell's mode before the run, or nullptr
+    void (*stty)(termios &);  // run at the shell while the job is stopped
 };
 
 void PrintTo(const SttyPrzyZatrzymaniu &s, std::ostream *os)
@@ -1412,31 +1422,44 @@ void PrintTo(const BezSygnalu &b, std::ostream *os)
 
 class UtraconyPierwszyPlan : public ::testing::TestWithParam<BezSygnalu> {};
 
-TEST_P(UtraconyPierwszyPlan, ThePauseLetsTheTerminalGo)
+Start bez_sygnalu(bool unshare)
 {
     Start start = jako_zadanie();
-    if (GetParam().unshare) {
-        if (bez_przestrzeni_pid()) {
-            GTEST_SKIP() << bez_przestrzeni_pid_powod;
-        }
-        start.pierwszy_w_przestrzeni_pid = true;
-    } else {
-        start.przez_powloke = true;
-    }
+    start.pierwszy_w_przestrzeni_pid = unshare;
+    start.przez_powloke = !unshare;
     start.powloka_zostaje = true;
-    Terminal t(start);
+    return start;
+}
+
+// Whether the program has ended by itself within 5 s (it is no child of the test's).
+bool skonczyl_sie(const Terminal &t)
+{
+    for (int i = 0; i < 500; ++i) {
+        const char stan = t.stan();
+        if (stan == '?' || stan == 'Z') {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+TEST_P(UtraconyPierwszyPlan, ThePauseLetsTheTerminalGo)
+{
+    const bool unshare = GetParam().unshare;
+    if (unshare && bez_przestrzeni_pid()) {
+        GTEST_SKIP() << bez_przestrzeni_pid_powod;
+    }
+    Terminal t(bez_sygnalu(unshare));
     const termios przed = t.tryb();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    if (GetParam().unshare) {
+    if (unshare) {
         t.pisz("\x1c");
     } else {
         kill(t.zadanie(), SIGKILL);
     }
     EXPECT_TRUE(czeka_na_tryb(t, przed)) << "the shell is left in the pause's mode";
-    for (int i = 0; i < 500 && t.stan() != '?' && t.stan() != 'Z'; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_TRUE(t.stan() == '?' || t.stan() == 'Z') << "still waiting: " << t.stan();
+    EXPECT_TRUE(skonczyl_sie(t)) << "still waiting: " << t.stan();
     EXPECT_TRUE(t.czekaj_na(ile_katow + blad_wejscia_na_ekranie + "\r\n" + parzystosc_na_ekranie +
                             "\r\n" + podzielnosc_na_ekranie))
         << "screen so far:\n"
@@ -1451,42 +1474,49 @@ INSTANTIATE_TEST_SUITE_P(Keys, UtraconyPierwszyPlan,
                                            BezSygnalu{"UnshareEndedByCtrlBackslash", true}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
 
+// The calls of the first pause, ended by Esc alone.
+std::string kroki_z_esc()
+{
+    Plik kroki;
+    Terminal t(z_sygnalem_w_kroku(kroki, 0));
+    do_pauzy(t);
+    t.pisz("\x1b");
+    return t.czekaj_na("OK\r\n" + ile_katow) ? kroki.tresc() : "";
+}
+
+// The signal after call k, with Esc typed at the first pause: VMIN is 1 or more after it.
+void esc_i_sygnal(std::size_t k, int sygnal)
+{
+    Plik kroki;
+    Terminal t(z_sygnalem_w_kroku(kroki, 0,
+                                  {"CWICZENIA_KROK=" + std::to_string(k), "CWICZENIA_KIEDY=po",
+                                   "CWICZENIA_SYGNAL=" + std::to_string(sygnal)}));
+    ASSERT_TRUE(t.czekaj_na(temperatura));
+    t.pisz("20 150\r");
+    ASSERT_TRUE(t.czekaj_na("OK"));
+    t.pisz("\x1b");
+    ASSERT_TRUE(wyslany(kroki)) << "calls: " << kroki.tresc();
+    if (sygnal == SIGSTOP) {
+        ASSERT_TRUE(t.wstrzymany());
+    } else {
+        t.koniec();
+    }
+    EXPECT_GE(t.tryb().c_cc[VMIN], 1);
+}
+
 // While the pause waits for the rest of a key (after Esc here), a signal no handler sees
 // leaves the terminal in a mode a shell can read from: VMIN 0 would give the shell's
 // read nothing, which it takes for the end of its input, and it exits. SIGKILL and
 // SIGSTOP after each call of the first pause.
 TEST(NaTerminalu, NoInstantOfAPauseLeavesAModeThatReadsNothing)
 {
-    std::string kroki_esc;
-    {
-        Plik kroki;
-        Terminal t(z_sygnalem_w_kroku(kroki, 0));
-        ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-        t.pisz("\x1b");
-        ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
-        kroki_esc = kroki.tresc();
-    }
-    ASSERT_NE(kroki_esc.find('S'), std::string::npos) << kroki_esc;
+    const std::string kroki = kroki_z_esc();
+    ASSERT_NE(kroki.find('S'), std::string::npos) << kroki;
     for (const int sygnal : {SIGKILL, SIGSTOP}) {
-        for (std::size_t k = 1; k <= kroki_esc.size(); ++k) {
+        for (std::size_t k = 1; k <= kroki.size(); ++k) {
             SCOPED_TRACE(std::to_string(sygnal) + " after call " + std::to_string(k) + " of " +
-                         kroki_esc);
-            Plik kroki;
-            Terminal t(z_sygnalem_w_kroku(
-                kroki, 0,
-                {"CWICZENIA_KROK=" + std::to_string(k), "CWICZENIA_KIEDY=po",
-                 "CWICZENIA_SYGNAL=" + std::to_string(sygnal)}));
-            ASSERT_TRUE(t.czekaj_na(temperatura));
-            t.pisz("20 150\r");
-            ASSERT_TRUE(t.czekaj_na("OK"));
-            t.pisz("\x1b");
-            ASSERT_TRUE(wyslany(kroki)) << "calls: " << kroki.tresc();
-            if (sygnal == SIGSTOP) {
-                ASSERT_TRUE(t.wstrzymany());
-            } else {
-                t.koniec();
-            }
-            EXPECT_GE(t.tryb().c_cc[VMIN], 1);
+                         kroki);
+            EXPECT_NO_FATAL_FAILURE(esc_i_sygnal(k, sygnal));
         }
     }
 }

@@ -1309,17 +1309,16 @@ void dalej_w_trybie(Terminal &t, const std::string &napis, const std::string &od
 // answer at its prompt, status 0, and the shell's mode at the end.
 void do_konca_w_trybie(Terminal &t, const termios &powloki)
 {
-    const termios pauzy = tryb_pauzy(powloki);
-    ASSERT_TRUE(czeka_na_tryb(t, pauzy)) << "the first pause";
-    t.pisz("x");
-    for (const auto &[napis, odpowiedz] : std::vector<std::pair<std::string, std::string>>{
-             {ile_katow, "5 2 1\r"},
-             {"wynosi 5", ""},
-             {"Wprowadz liczbe: ", "7\r"},
-             {"nieparzysta.", ""},
-             {"Wprowadz a: ", "12 4\r"},
-             {"przez b.", ""}}) {
-        ASSERT_NO_FATAL_FAILURE(dalej_w_trybie(t, napis, odpowiedz, pauzy));
+    // The first pause is on already: an empty text is at the end of any screen.
+    const std::vector<std::pair<std::string, std::string>> dalej = {{"", ""},
+                                                                    {ile_katow, "5 2 1\r"},
+                                                                    {"wynosi 5", ""},
+                                                                    {"Wprowadz liczbe: ", "7\r"},
+                                                                    {"nieparzysta.", ""},
+                                                                    {"Wprowadz a: ", "12 4\r"},
+                                                                    {"przez b.", ""}};
+    for (const auto &[napis, odpowiedz] : dalej) {
+        ASSERT_NO_FATAL_FAILURE(dalej_w_trybie(t, napis, odpowiedz, tryb_pauzy(powloki)));
     }
     EXPECT_TRUE(zakonczyl_z_zerem(t.koniec()));
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), powloki)) << "not the shell's mode at the end";
@@ -1444,6 +1443,34 @@ bool skonczyl_sie(const Terminal &t)
     return false;
 }
 
+// The terminal let go: the shell's mode within a moment, the program's end, the rest of
+// its run as when standard input cannot be read, and a line typed at the shell all the
+// shell's.
+void puszczony(Terminal &t, const termios &przed)
+{
+    EXPECT_TRUE(czeka_na_tryb(t, przed)) << "the shell is left in the pause's mode";
+    EXPECT_TRUE(skonczyl_sie(t)) << "still waiting: " << t.stan();
+    EXPECT_TRUE(t.czekaj_na(ile_katow + blad_wejscia_na_ekranie + "\r\n" + parzystosc_na_ekranie +
+                            "\r\n" + podzielnosc_na_ekranie))
+        << "screen so far:\n"
+        << t.ekran();
+    t.pisz("ls\r");
+    const std::string linia = t.linia_powloki();
+    EXPECT_TRUE(linia == "ls\n" && ten_sam_tryb(t.tryb(), przed))
+        << "a key typed at the shell was taken: " << linia;
+}
+
+// At the first pause, the shell takes the terminal back without a signal to the program.
+void bez_sygnalu_do_programu(Terminal &t, bool unshare)
+{
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    if (unshare) {
+        t.pisz("\x1c");
+    } else {
+        kill(t.zadanie(), SIGKILL);
+    }
+}
+
 TEST_P(UtraconyPierwszyPlan, ThePauseLetsTheTerminalGo)
 {
     const bool unshare = GetParam().unshare;
@@ -1452,21 +1479,8 @@ TEST_P(UtraconyPierwszyPlan, ThePauseLetsTheTerminalGo)
     }
     Terminal t(bez_sygnalu(unshare));
     const termios przed = t.tryb();
-    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    if (unshare) {
-        t.pisz("\x1c");
-    } else {
-        kill(t.zadanie(), SIGKILL);
-    }
-    EXPECT_TRUE(czeka_na_tryb(t, przed)) << "the shell is left in the pause's mode";
-    EXPECT_TRUE(skonczyl_sie(t)) << "still waiting: " << t.stan();
-    EXPECT_TRUE(t.czekaj_na(ile_katow + blad_wejscia_na_ekranie + "\r\n" + parzystosc_na_ekranie +
-                            "\r\n" + podzielnosc_na_ekranie))
-        << "screen so far:\n"
-        << t.ekran();
-    t.pisz("ls\r");
-    EXPECT_EQ(t.linia_powloki(), "ls\n") << "a key typed at the shell was taken";
-    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    ASSERT_NO_FATAL_FAILURE(bez_sygnalu_do_programu(t, unshare));
+    puszczony(t, przed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UtraconyPierwszyPlan,
@@ -1512,13 +1526,27 @@ TEST(NaTerminalu, NoInstantOfAPauseLeavesAModeThatReadsNothing)
 {
     const std::string kroki = kroki_z_esc();
     ASSERT_NE(kroki.find('S'), std::string::npos) << kroki;
-    for (const int sygnal : {SIGKILL, SIGSTOP}) {
-        for (std::size_t k = 1; k <= kroki.size(); ++k) {
-            SCOPED_TRACE(std::to_string(sygnal) + " after call " + std::to_string(k) + " of " +
-                         kroki);
-            EXPECT_NO_FATAL_FAILURE(esc_i_sygnal(k, sygnal));
+    for (std::size_t k = 1; k <= 2 * kroki.size(); ++k) {
+        const int sygnal = k <= kroki.size() ? SIGKILL : SIGSTOP;
+        const std::size_t krok = (k - 1) % kroki.size() + 1;
+        SCOPED_TRACE(std::to_string(sygnal) + " after call " + std::to_string(krok) + " of " +
+                     kroki);
+        EXPECT_NO_FATAL_FAILURE(esc_i_sygnal(krok, sygnal));
+    }
+}
+
+// Whether a signal sent to the process waits for it, as /proc says (Linux).
+bool oczekuje(pid_t pid, int sygnal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string linia;
+    unsigned long long oczekujace = 0;
+    while (std::getline(status, linia)) {
+        if (linia.rfind("ShdPnd:", 0) == 0) {
+            oczekujace = std::stoull(linia.substr(7), nullptr, 16);
         }
     }
+    return (oczekujace & (1ULL << (sygnal - 1))) != 0;
 }
 
 // Started with SIGTTOU blocked: a SIGTTOU sent before a pause stays pending, as the
@@ -1532,15 +1560,7 @@ TEST(NaTerminalu, ASigttouPendingAtAPauseStaysPending)
     kill(t.pid(), SIGTTOU);
     t.pisz("20 150\r");
     czeka_po(t, "OK");
-    std::ifstream status("/proc/" + std::to_string(t.pid()) + "/status");
-    std::string linia;
-    unsigned long long oczekujace = 0;
-    while (std::getline(status, linia)) {
-        if (linia.rfind("ShdPnd:", 0) == 0) {
-            oczekujace = std::stoull(linia.substr(7), nullptr, 16);
-        }
-    }
-    EXPECT_NE(oczekujace & (1ULL << (SIGTTOU - 1)), 0ULL) << "SIGTTOU was taken";
+    EXPECT_TRUE(oczekuje(t.pid(), SIGTTOU)) << "SIGTTOU was taken";
     ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
     ASSERT_NO_FATAL_FAILURE(do_konca(t));
 }

@@ -10,7 +10,8 @@
 // signal comes between a decision on the state and its effect.
 //
 // The pause never blocks in a read: it looks at the terminal's input queue (FIONREAD) and
-// reads only what is there, and otherwise sleeps for a moment with signals let in. So it
+// reads only what is there (where it cannot see the process groups, it tries a read that
+// does not block), and otherwise sleeps for a moment with signals let in. So it
 // notices within a moment when the shell has taken the terminal without any signal to the
 // program (its wrapper died), and the terminal's VMIN stays 1 at every instant: with
 // VMIN 0, a shell left that mode by SIGKILL would read nothing and take it for the end of
@@ -49,6 +50,7 @@ termios tryb_powloki{};
 bool nasz = false; // the terminal has the pause's mode, as the pause last put it
 sigset_t przejete; // the signals whose handlers are ours for the pause
 sigset_t otwarte;  // the caller's mask, let in while the pause waits or reads
+// A SIGTTOU met while the pause put its mode on.
 volatile sig_atomic_t odmowa = 0;
 
 sigset_t zablokuj()

@@ -70,14 +70,24 @@ sigset_t tylko(int sig)
     return zbior;
 }
 
+// Whether the settings the pause changes still have the values it put there.
+bool zmiany_pauzy(const termios &teraz)
+{
+    return (teraz.c_lflag & lokalne_pauzy) == 0 && (teraz.c_iflag & wejsciowe_pauzy) == 0 &&
+           teraz.c_cc[VMIN] == 1 && teraz.c_cc[VTIME] == 0;
+}
+
 // The shell's mode, read off the terminal's. Where the pause's mode is on, what the pause
 // changes is the shell's from before, and the rest is the terminal's: after a stop no
 // handler saw (SIGSTOP), a `stty` at the shell is kept, except on the pause's own
-// settings. Otherwise the pause's handler gave the shell its mode, and whatever the
-// terminal has now is the shell's.
+// settings. But where the shell holds the terminal and has set those settings itself (a
+// line editor, as bash's, once it has the terminal back), the mode is the shell's as it
+// set it. Where the pause's mode is off, its handler gave the shell its mode, and whatever
+// the terminal has now is the shell's.
 termios powloki(const termios &teraz)
 {
-    if (!nasz) {
+    const bool pierwszy_plan = getpgrp() != 0 && tcgetpgrp(tty) == getpgrp();
+    if (!nasz || (!pierwszy_plan && !zmiany_pauzy(teraz))) {
         return teraz;
     }
     termios tryb = teraz;

@@ -444,6 +444,10 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
         // As a shell does once its job is done, before anything else: whatever of the job
         // is left (a wrapper's child) is in the background from now on.
         tcsetpgrp(slave, getpgrp());
+        if (start.edytor_powloki) {
+            const termios edytora = tryb_edytora(tryb_powloki);
+            tcsetattr(slave, TCSANOW, &edytora);
+        }
         if (start.powloka_zostaje) {
             polecenie_testu(sterowanie, raport, slave, tryb_powloki);
         }
@@ -975,6 +979,13 @@ termios Terminal::tryb() const
     termios t{};
     tcgetattr(slave_, &t);
     return t;
+}
+
+termios tryb_edytora(termios tryb)
+{
+    tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    tryb.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR);
+    return tryb;
 }
 
 bool ten_sam_tryb(const termios &a, const termios &b)

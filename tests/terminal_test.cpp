@@ -1412,6 +1412,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BezSygnalu {
     const char *nazwa;
     bool unshare; // or a wrapper
+    bool edytor;  // the shell puts on its line editor's mode once it has the terminal
 };
 
 void PrintTo(const BezSygnalu &b, std::ostream *os)
@@ -1421,12 +1422,13 @@ void PrintTo(const BezSygnalu &b, std::ostream *os)
 
 class UtraconyPierwszyPlan : public ::testing::TestWithParam<BezSygnalu> {};
 
-Start bez_sygnalu(bool unshare)
+Start bez_sygnalu(const BezSygnalu &b)
 {
     Start start = jako_zadanie();
-    start.pierwszy_w_przestrzeni_pid = unshare;
-    start.przez_powloke = !unshare;
+    start.pierwszy_w_przestrzeni_pid = b.unshare;
+    start.przez_powloke = !b.unshare;
     start.powloka_zostaje = true;
+    start.edytor_powloki = b.edytor;
     return start;
 }
 
@@ -1443,9 +1445,9 @@ bool skonczyl_sie(const Terminal &t)
     return false;
 }
 
-// The terminal let go: the shell's mode within a moment, the program's end, the rest of
-// its run as when standard input cannot be read, and a line typed at the shell all the
-// shell's.
+// The terminal let go: the shell's mode within a moment (the one it puts on itself, where
+// it has one), the program's end, the rest of its run as when standard input cannot be
+// read, and a line typed at the shell all the shell's.
 void puszczony(Terminal &t, const termios &przed)
 {
     EXPECT_TRUE(czeka_na_tryb(t, przed)) << "the shell is left in the pause's mode";
@@ -1454,7 +1456,7 @@ void puszczony(Terminal &t, const termios &przed)
                             "\r\n" + podzielnosc_na_ekranie))
         << "screen so far:\n"
         << t.ekran();
-    t.pisz("ls\r");
+    t.pisz("ls\n");
     const std::string linia = t.linia_powloki();
     EXPECT_TRUE(linia == "ls\n" && ten_sam_tryb(t.tryb(), przed))
         << "a key typed at the shell was taken: " << linia;
@@ -1477,15 +1479,18 @@ TEST_P(UtraconyPierwszyPlan, ThePauseLetsTheTerminalGo)
     if (unshare && bez_przestrzeni_pid()) {
         GTEST_SKIP() << bez_przestrzeni_pid_powod;
     }
-    Terminal t(bez_sygnalu(unshare));
+    Terminal t(bez_sygnalu(GetParam()));
     const termios przed = t.tryb();
     ASSERT_NO_FATAL_FAILURE(bez_sygnalu_do_programu(t, unshare));
-    puszczony(t, przed);
+    puszczony(t, GetParam().edytor ? tryb_edytora(przed) : przed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, UtraconyPierwszyPlan,
-                         ::testing::Values(BezSygnalu{"WrapperKilledAlone", false},
-                                           BezSygnalu{"UnshareEndedByCtrlBackslash", true}),
+                         ::testing::Values(BezSygnalu{"WrapperKilledAlone", false, false},
+                                           BezSygnalu{"WrapperKilledAloneUnderALineEditor", false,
+                                                      true},
+                                           BezSygnalu{"UnshareEndedByCtrlBackslash", true, false},
+                                           BezSygnalu{"UnshareEndedUnderALineEditor", true, true}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
 
 // The calls of the first pause, ended by Esc alone.

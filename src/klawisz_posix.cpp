@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -47,9 +48,10 @@ constexpr tcflag_t wejsciowe_pauzy = IXON;
 // The pause's state, valid while a pause is on; see the top of this file.
 int tty = -1;
 termios tryb_powloki{};
-bool nasz = false; // the terminal has the pause's mode, as the pause last put it
-sigset_t przejete; // the signals whose handlers are ours for the pause
-sigset_t otwarte;  // the caller's mask, let in while the pause waits or reads
+termios tryb_pauzy{}; // as the pause last put it on the terminal
+bool nasz = false;    // the terminal has the pause's mode, as the pause last put it
+sigset_t przejete;    // the signals whose handlers are ours for the pause
+sigset_t otwarte;     // the caller's mask, let in while the pause waits or reads
 // A SIGTTOU met while the pause put its mode on.
 volatile sig_atomic_t odmowa = 0;
 
@@ -70,24 +72,28 @@ sigset_t tylko(int sig)
     return zbior;
 }
 
-// Whether the settings the pause changes still have the values it put there.
-bool zmiany_pauzy(const termios &teraz)
+bool taki_sam(const termios &a, const termios &b)
 {
-    return (teraz.c_lflag & lokalne_pauzy) == 0 && (teraz.c_iflag & wejsciowe_pauzy) == 0 &&
-           teraz.c_cc[VMIN] == 1 && teraz.c_cc[VTIME] == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// The shell's mode, read off the terminal's. Where the pause's mode is on, what the pause
-// changes is the shell's from before, and the rest is the terminal's: after a stop no
-// handler saw (SIGSTOP), a `stty` at the shell is kept, except on the pause's own
-// settings. But where the shell holds the terminal and has set those settings itself (a
-// line editor, as bash's, once it has the terminal back), the mode is the shell's as it
-// set it. Where the pause's mode is off, its handler gave the shell its mode, and whatever
-// the terminal has now is the shell's.
-termios powloki(const termios &teraz)
+// The shell's mode, read off the terminal's.
+// - Where the pause's mode is off, the pause gave the shell its mode (a handler does so
+//   before every stop it sees), and whatever the terminal has now is the shell's.
+// - Where it is on as the pause put it, or after a stop no handler saw (SIGSTOP: its
+//   continue is being handled, `wznowienie`, or its SIGCONT waits), what the pause
+//   changes is the shell's from before, and the rest is the terminal's: a `stty` run at
+//   the shell while the program was stopped is kept, except on the pause's own settings.
+// - Where it has changed with no stop, the shell took the terminal back without a signal
+//   to the program (its wrapper died) and put a mode of its own on (bash's line editor
+//   does): the mode is the shell's as it set it.
+termios powloki(const termios &teraz, bool wznowienie)
 {
-    const bool pierwszy_plan = getpgrp() != 0 && tcgetpgrp(tty) == getpgrp();
-    if (!nasz || (!pierwszy_plan && !zmiany_pauzy(teraz))) {
+    sigset_t czekajace;
+    sigpending(&czekajace);
+    const bool po_stopie = wznowienie || sigismember(&czekajace, SIGCONT) == 1;
+    if (!nasz || !(po_stopie || taki_sam(teraz, tryb_pauzy))) {
         return teraz;
     }
     termios tryb = teraz;
@@ -98,21 +104,26 @@ termios powloki(const termios &teraz)
     return tryb;
 }
 
-// The shell's mode back where the pause's is on, so exactly once, and in the background
-// too: the shell may wait for a wrapper (a script, make, timeout) that stopped or died
-// first and took the terminal back, and the shell may not put its own mode back (dash
-// does not). With SIGTTOU blocked the kernel lets the change through. Where the shell has
-// put its own back already (bash, after SIGSTOP), there is nothing to change.
+// The shell's mode on in place of the pause's, in the background too: the shell may wait
+// for a wrapper (a script, make, timeout) that stopped or died first and took the
+// terminal back, and the shell may not put its own mode back (dash does not). With
+// SIGTTOU blocked the kernel lets the change through. Where the terminal has the shell's
+// mode already (bash puts its own back after SIGSTOP), there is nothing to change.
+void daj_powloce(const termios &teraz)
+{
+    if (!taki_sam(teraz, tryb_powloki)) {
+        tcsetattr(tty, TCSANOW, &tryb_powloki);
+    }
+    nasz = false;
+}
+
+// The shell's mode back where the pause's is on, so exactly once.
 void oddaj_tryb()
 {
     termios teraz{};
     if (nasz && tcgetattr(tty, &teraz) == 0) {
-        tryb_powloki = powloki(teraz);
-        if (tryb_powloki.c_lflag != teraz.c_lflag || tryb_powloki.c_iflag != teraz.c_iflag ||
-            tryb_powloki.c_cc[VMIN] != teraz.c_cc[VMIN] ||
-            tryb_powloki.c_cc[VTIME] != teraz.c_cc[VTIME]) {
-            tcsetattr(tty, TCSANOW, &tryb_powloki);
-        }
+        tryb_powloki = powloki(teraz, false);
+        daj_powloce(teraz);
     }
     nasz = false;
 }
@@ -160,14 +171,15 @@ bool na_pierwszym_planie(const termios &pauzy)
 
 // Takes the pause's mode, made from the shell's mode as the terminal has it now: at the
 // start, and after every signal (the shell may have run `stty` while the program was
-// stopped).
-void wez_tryb()
+// stopped). Continued in the background after a stop no handler saw, it gives the shell
+// its mode at once instead.
+void wez_tryb(bool wznowienie = false)
 {
     termios teraz{};
     if (tcgetattr(tty, &teraz) != 0) {
         return;
     }
-    tryb_powloki = powloki(teraz);
+    tryb_powloki = powloki(teraz, wznowienie);
     termios pauzy = tryb_powloki;
     // Every key reaches the pause, Ctrl+S and Ctrl+Q included, which flow control would
     // keep (and with IEXTEN, on macOS and the BSDs, Ctrl+V and Ctrl+O). Keep ISIG: Ctrl+C
@@ -179,6 +191,9 @@ void wez_tryb()
     pauzy.c_cc[VTIME] = 0;
     if (na_pierwszym_planie(pauzy)) {
         nasz = true;
+        tryb_pauzy = pauzy;
+    } else if (nasz) {
+        daj_powloce(teraz);
     }
 }
 
@@ -255,7 +270,7 @@ extern "C" void przy_sygnale(int sig)
 extern "C" void przy_wznowieniu(int /*sig*/)
 {
     const int blad = errno;
-    wez_tryb();
+    wez_tryb(true);
     errno = blad;
 }
 

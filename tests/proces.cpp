@@ -444,8 +444,8 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
         // As a shell does once its job is done, before anything else: whatever of the job
         // is left (a wrapper's child) is in the background from now on.
         tcsetpgrp(slave, getpgrp());
-        if (start.edytor_powloki) {
-            const termios edytora = tryb_edytora(tryb_powloki);
+        if (start.edytor_powloki != nullptr) {
+            const termios edytora = start.edytor_powloki(tryb_powloki);
             tcsetattr(slave, TCSANOW, &edytora);
         }
         if (start.powloka_zostaje) {
@@ -981,10 +981,20 @@ termios Terminal::tryb() const
     return t;
 }
 
-termios tryb_edytora(termios tryb)
+termios edytor_basha(termios tryb)
 {
     tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     tryb.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR);
+    return tryb;
+}
+
+termios edytor_fisha(termios tryb)
+{
+    tryb = edytor_basha(tryb);
+    tryb.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+    tryb.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tryb.c_cc[VMIN] = 1;
+    tryb.c_cc[VTIME] = 0;
     return tryb;
 }
 

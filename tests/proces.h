@@ -86,9 +86,9 @@ struct Start {
     // (`linia_powloki`) until the Terminal goes; a namespace's program then outlives
     // unshare, as a real one does.
     bool powloka_zostaje = false;
-    // And once it has the terminal back, it puts on a mode of its own for its line editor
-    // (`tryb_edytora`), as bash does.
-    bool edytor_powloki = false;
+    // And once it has the terminal back, it puts on a mode of its own for its line editor,
+    // made from its own mode by this (`edytor_basha`, `edytor_fisha`).
+    termios (*edytor_powloki)(termios) = nullptr;
     // Descriptors 3 and up that the caller leaves open to the program, so that the ones
     // it opens itself come above them. Not for a job or a namespace, whose harness pipes
     // they would take.
@@ -171,8 +171,11 @@ private:
     std::chrono::microseconds czas_procesora_{};
 };
 
-// The mode a shell's line editor reads a command line in, bash's made from the shell's.
-termios tryb_edytora(termios tryb);
+// The modes a shell's line editor reads a command line in, made from the shell's: bash's,
+// and fish's, which also turns IEXTEN and flow control off, so that every setting the
+// pause changes looks as the pause's does.
+termios edytor_basha(termios tryb);
+termios edytor_fisha(termios tryb);
 
 // The fields of a terminal mode that the program could leave changed.
 bool ten_sam_tryb(const termios &a, const termios &b);

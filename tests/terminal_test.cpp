@@ -1411,8 +1411,9 @@ INSTANTIATE_TEST_SUITE_P(
 // does without a terminal, the rest of the run as for input that cannot be read.
 struct BezSygnalu {
     const char *nazwa;
-    bool unshare; // or a wrapper
-    bool edytor;  // the shell puts on its line editor's mode once it has the terminal
+    bool unshare;               // or a wrapper
+    termios (*edytor)(termios); // the shell's line editor's mode, put on once it has the
+                                // terminal, or nullptr
 };
 
 void PrintTo(const BezSygnalu &b, std::ostream *os)
@@ -1482,16 +1483,17 @@ TEST_P(UtraconyPierwszyPlan, ThePauseLetsTheTerminalGo)
     Terminal t(bez_sygnalu(GetParam()));
     const termios przed = t.tryb();
     ASSERT_NO_FATAL_FAILURE(bez_sygnalu_do_programu(t, unshare));
-    puszczony(t, GetParam().edytor ? tryb_edytora(przed) : przed);
+    puszczony(t, GetParam().edytor != nullptr ? GetParam().edytor(przed) : przed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, UtraconyPierwszyPlan,
-                         ::testing::Values(BezSygnalu{"WrapperKilledAlone", false, false},
-                                           BezSygnalu{"WrapperKilledAloneUnderALineEditor", false,
-                                                      true},
-                                           BezSygnalu{"UnshareEndedByCtrlBackslash", true, false},
-                                           BezSygnalu{"UnshareEndedUnderALineEditor", true, true}),
-                         [](const auto &info) { return std::string(info.param.nazwa); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, UtraconyPierwszyPlan,
+    ::testing::Values(BezSygnalu{"WrapperKilledAlone", false, nullptr},
+                      BezSygnalu{"WrapperKilledAloneUnderBashsEditor", false, edytor_basha},
+                      BezSygnalu{"WrapperKilledAloneUnderFishsEditor", false, edytor_fisha},
+                      BezSygnalu{"UnshareEndedByCtrlBackslash", true, nullptr},
+                      BezSygnalu{"UnshareEndedUnderBashsEditor", true, edytor_basha}),
+    [](const auto &info) { return std::string(info.param.nazwa); });
 
 // The calls of the first pause, ended by Esc alone.
 std::string kroki_z_esc()
@@ -1537,6 +1539,42 @@ TEST(NaTerminalu, NoInstantOfAPauseLeavesAModeThatReadsNothing)
         SCOPED_TRACE(std::to_string(sygnal) + " after call " + std::to_string(krok) + " of " +
                      kroki);
         EXPECT_NO_FATAL_FAILURE(esc_i_sygnal(krok, sygnal));
+    }
+}
+
+// SIGSTOP after the k-th call of the first pause, with Esc typed; then, as at dash, a
+// `stty echo` on whatever mode the terminal has, and `kill %1` (SIGTERM, then SIGCONT):
+// the program dies of SIGTERM, and the settings the pause changes are the shell's.
+void stop_stty_i_kill(std::size_t k)
+{
+    Plik kroki;
+    Terminal t(z_sygnalem_w_kroku(kroki, 0,
+                                  {"CWICZENIA_KROK=" + std::to_string(k), "CWICZENIA_KIEDY=po",
+                                   "CWICZENIA_SYGNAL=" + std::to_string(SIGSTOP)}));
+    const termios przed = t.tryb();
+    ASSERT_TRUE(t.czekaj_na(temperatura));
+    t.pisz("20 150\r");
+    ASSERT_TRUE(t.czekaj_na("OK"));
+    t.pisz("\x1b");
+    ASSERT_TRUE(t.wstrzymany());
+    termios teraz = t.tryb();
+    teraz.c_lflag |= ECHO;
+    t.stty(teraz);
+    t.zabij();
+    const int status = t.koniec();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed)) << "the pause's settings are left";
+}
+
+// A stop no handler saw, at every step of a pause, then a `stty` at the shell and the
+// end by `kill %1` in the background, where SIGTERM comes before SIGCONT's handler.
+TEST(NaTerminalu, SigstopAtEveryStepThenSttyAndKillLeavesTheShellsSettings)
+{
+    const std::string kroki = kroki_z_esc();
+    ASSERT_NE(kroki.find('S'), std::string::npos) << kroki;
+    for (std::size_t k = 1; k <= kroki.size(); ++k) {
+        SCOPED_TRACE("after call " + std::to_string(k) + " of " + kroki);
+        EXPECT_NO_FATAL_FAILURE(stop_stty_i_kill(k));
     }
 }
 

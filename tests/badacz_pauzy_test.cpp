@@ -365,16 +365,6 @@ termios tryb_powloki(const termios &poczatkowy, const Model &m)
     return t;
 }
 
-// The shell's mode with keys read raw: no line editing, echo or flow control, the signal
-// keys as the shell has them.
-termios tryb_pauzy(const termios &powloki)
-{
-    termios t = powloki;
-    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    t.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    return t;
-}
-
 // As ten_sam_tryb, but for the counts of a raw read, which the pause sets as it needs.
 bool zgodny(termios jest, termios ma_byc)
 {
@@ -523,12 +513,6 @@ Start start_z(const Uruchomienie &u, const std::string &kroki)
                         "CWICZENIA_KROKI=" + kroki};
     }
     return s;
-}
-
-// The program has ended: reaped, or a zombie until its parent reaps it.
-bool skonczony(char stan)
-{
-    return stan == '?' || stan == 'Z' || stan == 'X';
 }
 
 // The shell's mode as every session begins: a new terminal's, read where no program has

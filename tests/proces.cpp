@@ -990,12 +990,21 @@ termios edytor_basha(termios tryb)
 
 termios edytor_fisha(termios tryb)
 {
-    tryb = edytor_basha(tryb);
-    tryb.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+    return tryb_pauzy(edytor_basha(tryb));
+}
+
+termios tryb_pauzy(termios tryb)
+{
+    tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
     tryb.c_iflag &= ~static_cast<tcflag_t>(IXON);
     tryb.c_cc[VMIN] = 1;
     tryb.c_cc[VTIME] = 0;
     return tryb;
+}
+
+bool skonczony(char stan)
+{
+    return stan == '?' || stan == 'Z' || stan == 'X';
 }
 
 bool ten_sam_tryb(const termios &a, const termios &b)

@@ -173,9 +173,18 @@ private:
 
 // The modes a shell's line editor reads a command line in, made from the shell's: bash's,
 // and fish's, which also turns IEXTEN and flow control off, so that every setting the
-// pause changes looks as the pause's does.
+// pause changes is as the pause's.
 termios edytor_basha(termios tryb);
 termios edytor_fisha(termios tryb);
+
+// The key pause's mode, as the program makes it from the shell's: keys read raw, one
+// byte at least a read, no line editing, echo or flow control, the signal keys as the
+// shell has them.
+termios tryb_pauzy(termios tryb);
+
+// Whether a process state from /proc (Terminal::stan) is that of a program that has
+// ended: reaped, or a zombie until its parent reaps it.
+bool skonczony(char stan);
 
 // The fields of a terminal mode that the program could leave changed.
 bool ten_sam_tryb(const termios &a, const termios &b);

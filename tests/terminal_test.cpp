@@ -1271,16 +1271,6 @@ INSTANTIATE_TEST_SUITE_P(
 // which no handler sees, the settings the pause changes are the shell's from before and
 // every other one is as the shell left it.
 
-// The pause's mode, as made from the shell's.
-termios tryb_pauzy(termios tryb)
-{
-    tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    tryb.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    tryb.c_cc[VMIN] = 1;
-    tryb.c_cc[VTIME] = 0;
-    return tryb;
-}
-
 bool czeka_na_tryb(const Terminal &t, const termios &tryb)
 {
     for (int i = 0; i < 500; ++i) {
@@ -1326,8 +1316,7 @@ void do_konca_w_trybie(Terminal &t, const termios &powloki)
 
 void pauza_podobna(termios &tryb)
 {
-    tryb.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    tryb.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tryb = tryb_pauzy(tryb);
 }
 
 struct SttyPrzyZatrzymaniu {
@@ -1437,8 +1426,7 @@ Start bez_sygnalu(const BezSygnalu &b)
 bool skonczyl_sie(const Terminal &t)
 {
     for (int i = 0; i < 500; ++i) {
-        const char stan = t.stan();
-        if (stan == '?' || stan == 'Z') {
+        if (skonczony(t.stan())) {
             return true;
         }
         std::this_thread::sleep_for(10ms);

@@ -3,19 +3,21 @@
 // The pause's state is the shell's mode and whether the terminal has the pause's mode,
 // as the pause last put it there. It is read and changed only with every signal blocked:
 // in the signal handlers, which run with a full mask, and in the pause's own steps, which
-// block every signal around them. Signals are let in only while the pause waits, reads a
-// byte it knows is there, or (SIGTTOU alone) changes the mode; a handler does its whole
-// job before the pause goes on: it puts the shell's mode back, takes the signal's default
-// action, and takes the pause's mode again from the terminal as it is by then. So no
-// signal comes between a decision on the state and its effect.
+// block every signal around them. Signals are let in only while the pause waits, reads
+// the terminal (a read that never blocks), or (SIGTTOU alone) changes the mode; a handler
+// does its whole job before the pause goes on: it puts the shell's mode back, takes the
+// signal's default action, and takes the pause's mode again from the terminal as it is by
+// then. So no signal comes between a decision on the state and its effect.
 //
-// The pause never blocks in a read: it looks at the terminal's input queue (FIONREAD) and
-// reads only what is there (where it cannot see the process groups, it tries a read that
-// does not block), and otherwise sleeps for a moment with signals let in. So it
-// notices within a moment when the shell has taken the terminal without any signal to the
-// program (its wrapper died), and the terminal's VMIN stays 1 at every instant: with
-// VMIN 0, a shell left that mode by SIGKILL would read nothing and take it for the end of
-// its input.
+// The pause never blocks in a read. It waits in pselect() for the terminal to have input,
+// with signals let in, and reads a byte only where the terminal has one queued (or says
+// it is ready: the end of its input, a hang-up); where it cannot see the process groups,
+// and once it has lost the foreground, it reads without knowing, so that the kernel
+// answers from the background with SIGTTIN, or with an error where the group is
+// orphaned. Its wait ends at least once a second, so it notices within a second when the
+// shell has taken the terminal without any signal to the program (its wrapper died), and
+// the terminal's VMIN stays 1 at every instant: with VMIN 0, a shell left that mode by
+// SIGKILL would read nothing and take it for the end of its input.
 
 #include "klawisz.h"
 
@@ -33,11 +35,16 @@
 
 namespace {
 
-// How often a pause waiting for a key looks at the terminal: a key then shows within
-// 50 ms, and a lost foreground within as much.
-constexpr timespec czuwanie{0, 50'000'000};
-// Each further byte of one key may lag behind the one before it by ten looks of 10 ms.
-// Terminals send a whole escape sequence at once; this only matters on a slow link.
+// A pause waiting for a key's first byte wakes when the terminal has input, and at least
+// once a second, to see whether it still has the foreground. Each further byte of one key
+// may lag behind the one before it by 100 ms: terminals send a whole escape sequence at
+// once; this only matters on a slow link.
+constexpr timespec czuwanie{1, 0};
+constexpr timespec reszta{0, 100'000'000};
+// A terminal whose descriptor select() cannot watch (FD_SETSIZE or above: the caller
+// left that many open) is looked at on a clock instead: every 50 ms for a first byte, and
+// ten times 10 ms for each further one.
+constexpr timespec czuwanie_bez_select{0, 50'000'000};
 constexpr timespec krok_reszty{0, 10'000'000};
 constexpr int kroki_reszty = 10;
 
@@ -85,9 +92,8 @@ bool taki_sam(const termios &a, const termios &b)
 //   continue is being handled, `wznowienie`, or its SIGCONT waits), what the pause
 //   changes is the shell's from before, and the rest is the terminal's: a `stty` run at
 //   the shell while the program was stopped is kept, except on the pause's own settings.
-// - Where it has changed with no stop, the shell took the terminal back without a signal
-//   to the program (its wrapper died) and put a mode of its own on (bash's line editor
-//   does): the mode is the shell's as it set it.
+// - Where it has changed with no stop, someone else changed it (a `stty` from another
+//   terminal): the mode is theirs as they set it.
 termios powloki(const termios &teraz, bool wznowienie)
 {
     sigset_t czekajace;
@@ -104,37 +110,13 @@ termios powloki(const termios &teraz, bool wznowienie)
     return tryb;
 }
 
-// The shell's mode on in place of the pause's, in the background too: the shell may wait
-// for a wrapper (a script, make, timeout) that stopped or died first and took the
-// terminal back, and the shell may not put its own mode back (dash does not). With
-// SIGTTOU blocked the kernel lets the change through. Where the terminal has the shell's
-// mode already (bash puts its own back after SIGSTOP), there is nothing to change.
-void daj_powloce(const termios &teraz)
-{
-    if (!taki_sam(teraz, tryb_powloki)) {
-        tcsetattr(tty, TCSANOW, &tryb_powloki);
-    }
-    nasz = false;
-}
-
-// The shell's mode back where the pause's is on, so exactly once.
-void oddaj_tryb()
-{
-    termios teraz{};
-    if (nasz && tcgetattr(tty, &teraz) == 0) {
-        tryb_powloki = powloki(teraz, false);
-        daj_powloce(teraz);
-    }
-    nasz = false;
-}
-
 extern "C" void przy_odmowie(int /*sig*/)
 {
     odmowa = 1;
 }
 
-// The pause's mode on, but only in the terminal's foreground process group: from the
-// background the terminal is the shell's. Where the program cannot see the groups
+// A mode on, but only in the terminal's foreground process group: from the background the
+// terminal is the shell's. Where the program cannot see the groups
 // (getpgrp() is 0: the first process of a PID namespace whose job was made outside it, as
 // `unshare --pid --fork` at a shell makes), the kernel decides: it refuses a change from
 // the background with SIGTTOU to the job. SIGTTOU is let in for that alone, to a handler
@@ -144,13 +126,14 @@ extern "C" void przy_odmowie(int /*sig*/)
 // Where the caller blocks SIGTTOU, it stays blocked, and the kernel refuses nothing: where
 // the groups cannot be seen either, the pause cannot tell, and changes nothing. TCSANOW:
 // keys typed ahead stay queued for the next pause or prompt.
-bool na_pierwszym_planie(const termios &pauzy)
+bool na_pierwszym_planie(const termios &tryb)
 {
-    if (tcgetpgrp(tty) != getpgrp()) {
+    const pid_t grupa = getpgrp();
+    if (tcgetpgrp(tty) != grupa) {
         return false;
     }
     if (sigismember(&otwarte, SIGTTOU) == 1) {
-        return getpgrp() != 0 && tcsetattr(tty, TCSANOW, &pauzy) == 0;
+        return grupa != 0 && tcsetattr(tty, TCSANOW, &tryb) == 0;
     }
     struct sigaction probna {};
     struct sigaction bylo {};
@@ -160,7 +143,7 @@ bool na_pierwszym_planie(const termios &pauzy)
     odmowa = 0;
     const sigset_t ttou = tylko(SIGTTOU);
     sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
-    const bool zmieniony = tcsetattr(tty, TCSANOW, &pauzy) == 0;
+    const bool zmieniony = tcsetattr(tty, TCSANOW, &tryb) == 0;
     sigprocmask(SIG_BLOCK, &ttou, nullptr);
     sigaction(SIGTTOU, &bylo, nullptr);
     if (odmowa != 0) {
@@ -169,10 +152,42 @@ bool na_pierwszym_planie(const termios &pauzy)
     return zmieniony;
 }
 
+// The shell's mode on in place of the pause's (`teraz` is the terminal's, `powloki` the
+// shell's made from it), and the pause's mode is off.
+// - Where the terminal still has exactly the mode the pause put on, nobody else has
+//   touched it, and the pause gives the shell its mode from the background too, where
+//   SIGTTOU is blocked and the kernel lets the change through: the shell may wait for a
+//   wrapper (a script, make, timeout) that stopped or died first and took the terminal
+//   back, and a shell may put no mode of its own back (dash does not).
+// - Anything else on the terminal is the shell's or the user's: a mode the shell put back
+//   itself, its line editor's, or a `stty` typed at it. That is left whole, and changed in
+//   the foreground only, where after SIGSTOP and a `stty` the pause's settings are undone.
+void oddaj(const termios &teraz, const termios &powloki)
+{
+    if (taki_sam(teraz, powloki)) {
+        // the shell's mode is on already (it has put it back itself)
+    } else if (taki_sam(teraz, tryb_pauzy)) {
+        tcsetattr(tty, TCSANOW, &powloki);
+    } else {
+        na_pierwszym_planie(powloki);
+    }
+    nasz = false;
+}
+
+// The shell's mode back where the pause's is on, so exactly once.
+void oddaj_tryb()
+{
+    termios teraz{};
+    if (nasz && tcgetattr(tty, &teraz) == 0) {
+        oddaj(teraz, powloki(teraz, false));
+    }
+    nasz = false;
+}
+
 // Takes the pause's mode, made from the shell's mode as the terminal has it now: at the
 // start, and after every signal (the shell may have run `stty` while the program was
 // stopped). Continued in the background after a stop no handler saw, it gives the shell
-// its mode at once instead.
+// its mode instead, as `oddaj` may.
 void wez_tryb(bool wznowienie = false)
 {
     termios teraz{};
@@ -193,7 +208,7 @@ void wez_tryb(bool wznowienie = false)
         nasz = true;
         tryb_pauzy = pauzy;
     } else if (nasz) {
-        daj_powloce(teraz);
+        oddaj(teraz, tryb_powloki);
     }
 }
 
@@ -201,7 +216,12 @@ void obsluguj(int sig, void (*obsluga)(int))
 {
     struct sigaction akcja {};
     akcja.sa_handler = obsluga;
-    // No handler runs inside another one, so each decides on a state that stays put.
+    // Every signal blocked while a handler runs. It lets one in at two places only: its own
+    // signal at its default action (`jak_domyslnie`), and SIGCONT while it waits for the
+    // continue of a stop the kernel dropped (`przeczekaj_zatrzymanie`). There SIGCONT's
+    // handler may run inside it, taking the pause's mode; that is enough, since by then
+    // the handler has put the shell's mode back and decides nothing on what it read
+    // before: once the wait is over it takes the mode again from the terminal as it is.
     sigfillset(&akcja.sa_mask);
     akcja.sa_flags = obsluga == SIG_DFL ? 0 : SA_RESTART;
     sigaction(sig, &akcja, nullptr);
@@ -317,33 +337,53 @@ void oddaj_sygnaly()
     }
 }
 
-// Whether a read of the terminal now is the pause's to make: a byte is queued, or only
-// the kernel can tell. From the background it answers with SIGTTIN, which stops the
-// program until `fg`, or where the process group is orphaned (the shell's job is gone)
-// with an error, which ends the pause. The shell's mode is back before that read: the
-// shell can take the terminal without a signal to the program, when its job was a wrapper
-// that died alone.
-bool do_odczytu()
+// Whether a read of the terminal now is the pause's to make: a byte is queued, the
+// terminal said it is ready (a wait on it ended so: a byte, the end of its input or a
+// hang-up, which the read then tells), or only the kernel can tell. From the background
+// it answers with SIGTTIN, which stops the program until `fg`, or where the process group
+// is orphaned (the shell's job is gone) with an error, which ends the pause. The shell's
+// mode is back before that read: the shell can take the terminal without a signal to the
+// program, when its job was a wrapper that died alone.
+bool do_odczytu(bool gotowy)
 {
-    if (getpgrp() == 0) {
+    const pid_t grupa = getpgrp();
+    if (grupa == 0) {
         return true; // the groups cannot be seen: the read's own job control decides
     }
-    if (tcgetpgrp(tty) != getpgrp()) {
+    if (tcgetpgrp(tty) != grupa) {
         oddaj_tryb();
         return true;
     }
     int w_kolejce = 0;
-    return ioctl(tty, FIONREAD, &w_kolejce) != 0 || w_kolejce > 0;
+    return gotowy || ioctl(tty, FIONREAD, &w_kolejce) != 0 || w_kolejce > 0;
+}
+
+// Waits, with signals let in, until the terminal has input, a signal comes, or the time
+// is up; returns as pselect() does: above 0 for input, 0 for the time, -1 for a signal.
+// A terminal select() cannot watch is not waited on, only slept for.
+int czekaj(bool pierwszy)
+{
+    if (tty >= FD_SETSIZE) {
+        const timespec &czas = pierwszy ? czuwanie_bez_select : krok_reszty;
+        return pselect(0, nullptr, nullptr, nullptr, &czas, &otwarte);
+    }
+    fd_set terminal;
+    FD_ZERO(&terminal);
+    FD_SET(tty, &terminal);
+    const timespec &czas = pierwszy ? czuwanie : reszta;
+    return pselect(tty + 1, &terminal, nullptr, nullptr, &czas, &otwarte);
 }
 
 // One byte of the key: for its first, waiting as long as it takes, for the rest, as long
-// as the rest of a key may lag. False when none comes in time, or at end of file, hang-up
-// or an error: no more of the key will come. Signals are let in for the read and the
-// waits only: the caller's mask, `otwarte`.
+// as the rest of a key may lag (a wait interrupted by a signal does not count). False
+// when none comes in time, or at end of file, hang-up or an error: no more of the key
+// will come. Signals are let in for the read and the waits only: the caller's mask,
+// `otwarte`.
 bool czytaj_bajt(unsigned char &bajt, bool pierwszy)
 {
-    for (int krok = 0; pierwszy || krok <= kroki_reszty; ++krok) {
-        if (do_odczytu()) {
+    const int czekania = tty >= FD_SETSIZE ? kroki_reszty : 1;
+    for (int po_czasie = 0, wynik = 0; pierwszy || po_czasie < czekania;) {
+        if (do_odczytu(wynik > 0)) {
             sigprocmask(SIG_SETMASK, &otwarte, nullptr);
             const ssize_t n = read(tty, &bajt, 1);
             const int blad = errno;
@@ -355,8 +395,8 @@ bool czytaj_bajt(unsigned char &bajt, bool pierwszy)
                 return false;
             }
         }
-        const timespec czekaj = pierwszy ? czuwanie : krok_reszty;
-        pselect(0, nullptr, nullptr, nullptr, &czekaj, &otwarte);
+        wynik = czekaj(pierwszy);
+        po_czasie += wynik == 0 ? 1 : 0;
     }
     return false;
 }

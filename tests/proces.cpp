@@ -4,15 +4,18 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -642,6 +645,44 @@ std::vector<pid_t> dzieci(pid_t rodzic)
 
 namespace {
 
+// A new pseudo-terminal, by POSIX's own calls, as on macOS and the BSDs, with the kernel's
+// defaults for a new terminal: line editing, echo, signal keys. Wide enough that no line
+// of the program's wraps, where a console draws the wrap.
+void nowy_terminal(int &master, int &slave)
+{
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    const char *nazwa =
+        master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
+    slave = nazwa != nullptr ? open(nazwa, O_RDWR | O_NOCTTY) : -1;
+    if (slave < 0) {
+        throw std::runtime_error("pseudo-terminal");
+    }
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    const winsize okno{50, 200, 0, 0};
+    ioctl(slave, TIOCSWINSZ, &okno);
+}
+
+// What the master has within the limit, onto the screen; false when nothing came, or the
+// screen is at its bound.
+bool doczytaj(int master, std::string &ekran, std::chrono::milliseconds limit)
+{
+    if (master < 0 || ekran.size() > najwiecej_wyjscia) {
+        return false;
+    }
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(limit.count())) <= 0 || (p.revents & POLLIN) == 0) {
+        return false;
+    }
+    char bufor[4096];
+    const ssize_t n = read(master, bufor, sizeof bufor);
+    if (n <= 0) {
+        return false;
+    }
+    ekran.append(bufor, static_cast<std::size_t>(n));
+    return true;
+}
+
 // The terminal's mode as the shell leaves it before the start: `stty -isig`, or another.
 void tryb_na_starcie(int slave, const Start &start)
 {
@@ -660,21 +701,7 @@ void tryb_na_starcie(int slave, const Start &start)
 
 Terminal::Terminal(const Start &start)
 {
-    // POSIX's own calls, as on macOS and the BSDs. The kernel's defaults for a new
-    // terminal: line editing, echo, signal keys.
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    const char *nazwa = master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0
-                            ? ptsname(master_)
-                            : nullptr;
-    slave_ = nazwa != nullptr ? open(nazwa, O_RDWR | O_NOCTTY) : -1;
-    if (slave_ < 0) {
-        throw std::runtime_error("pseudo-terminal");
-    }
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    // Wide enough that no line of the program's wraps, where a console draws the wrap.
-    const winsize okno{50, 200, 0, 0};
-    ioctl(slave_, TIOCSWINSZ, &okno);
+    nowy_terminal(master_, slave_);
     tryb_na_starcie(slave_, start);
     int wejscie[2] = {-1, -1};
     if (start.wejscie_z_potoku != nullptr) {
@@ -787,6 +814,11 @@ void Terminal::stty(const termios &tryb) const
     odpowiedz_powloki('r');
 }
 
+void Terminal::z_zewnatrz(const termios &tryb) const
+{
+    tcsetattr(slave_, TCSANOW, &tryb);
+}
+
 void Terminal::stty_intr(char znak) const
 {
     do_powloki('s');
@@ -840,8 +872,7 @@ std::vector<std::string> pola_stat(pid_t pid)
 
 char Terminal::stan() const
 {
-    const auto pola = pola_stat(program_);
-    return pola.empty() ? '?' : pola[0][0];
+    return stan_procesu(program_);
 }
 
 char Terminal::ustalony_stan(std::chrono::milliseconds limit) const
@@ -889,20 +920,7 @@ void Terminal::pisz(const std::string &bajty) const
 
 bool Terminal::czytaj(std::chrono::milliseconds limit)
 {
-    if (master_ < 0 || ekran_.size() > najwiecej_wyjscia) {
-        return false;
-    }
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(limit.count())) <= 0 || (p.revents & POLLIN) == 0) {
-        return false;
-    }
-    char bufor[4096];
-    const ssize_t n = read(master_, bufor, sizeof bufor);
-    if (n <= 0) {
-        return false;
-    }
-    ekran_.append(bufor, static_cast<std::size_t>(n));
-    return true;
+    return doczytaj(master_, ekran_, limit);
 }
 
 bool Terminal::czekaj_na(const std::string &koniec, std::chrono::milliseconds limit)
@@ -943,17 +961,8 @@ int Terminal::koniec(std::chrono::milliseconds limit)
 
 std::string Terminal::widoczne() const
 {
-    std::string tekst;
-    for (std::size_t i = 0; i < ekran_.size(); ++i) {
-        if (ekran_[i] == '\x1b' && i + 1 < ekran_.size() && ekran_[i + 1] == '[') {
-            i += 2;
-            while (i < ekran_.size() && (ekran_[i] < 0x40 || ekran_[i] > 0x7e)) {
-                ++i;
-            }
-        } else if (ekran_[i] != '\r' && ekran_[i] != '\n') {
-            tekst += ekran_[i];
-        }
-    }
+    std::string tekst = bez_sterowania(ekran_);
+    tekst.erase(std::remove(tekst.begin(), tekst.end(), '\n'), tekst.end());
     return tekst;
 }
 
@@ -1011,4 +1020,232 @@ bool ten_sam_tryb(const termios &a, const termios &b)
 {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string bez_sterowania(const std::string &bajty)
+{
+    std::string tekst;
+    for (std::size_t i = 0; i < bajty.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bajty[i]);
+        if (c == 0x1b && i + 1 < bajty.size()) {
+            const char rodzaj = bajty[++i];
+            if (rodzaj == '[') { // CSI: parameters and intermediates, then a final byte
+                while (++i < bajty.size() && (bajty[i] < 0x40 || bajty[i] > 0x7e)) {
+                }
+            } else if (rodzaj == ']') { // OSC: up to BEL or ESC backslash
+                while (++i < bajty.size() && bajty[i] != '\a' && bajty[i] != '\x1b') {
+                }
+                i += i < bajty.size() && bajty[i] == '\x1b' ? 1 : 0;
+            } else if (rodzaj == '(' || rodzaj == ')') { // a character set: one byte more
+                ++i;
+            }
+        } else if (c == '\n' || (c >= 0x20 && c != 0x7f)) {
+            tekst += static_cast<char>(c);
+        }
+    }
+    return tekst;
+}
+
+std::vector<pid_t> sesji(pid_t sesja)
+{
+    std::vector<pid_t> pidy;
+    DIR *katalog = opendir("/proc");
+    if (katalog == nullptr) {
+        return pidy;
+    }
+    while (const dirent *wpis = readdir(katalog)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(wpis->d_name));
+        if (pid <= 0) {
+            continue;
+        }
+        const auto pola = pola_stat(pid);
+        if (pola.size() > 3 && !skonczony(pola[0][0]) && std::atoi(pola[3].c_str()) == sesja) {
+            pidy.push_back(pid);
+        }
+    }
+    closedir(katalog);
+    return pidy;
+}
+
+pid_t program_w_sesji(pid_t sesja)
+{
+    char program[PATH_MAX];
+    if (realpath(CWICZENIA_PROGRAM, program) == nullptr) {
+        return -1;
+    }
+    for (const pid_t pid : sesji(sesja)) {
+        char plik[PATH_MAX];
+        const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+        const ssize_t n = readlink(exe.c_str(), plik, sizeof plik - 1);
+        if (n > 0 && std::string(plik, static_cast<std::size_t>(n)) == program) {
+            return pid;
+        }
+    }
+    return -1;
+}
+
+std::uint64_t przelaczenia(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::uint64_t razem = 0;
+    for (std::string linia; std::getline(status, linia);) {
+        // voluntary_ctxt_switches and nonvoluntary_ctxt_switches
+        const auto dwukropek = linia.find("ctxt_switches:");
+        if (dwukropek != std::string::npos) {
+            razem += std::stoull(linia.substr(dwukropek + 14));
+        }
+    }
+    return razem;
+}
+
+char stan_procesu(pid_t pid)
+{
+    const auto pola = pola_stat(pid);
+    return pola.empty() ? '?' : pola[0][0];
+}
+
+pid_t rodzic(pid_t pid)
+{
+    const auto pola = pola_stat(pid);
+    return pola.size() > 1 ? static_cast<pid_t>(std::atoi(pola[1].c_str())) : -1;
+}
+
+namespace {
+
+// Each shell interactive, with no configuration of the user's, its prompt "@@ " (from PS1,
+// or for mksh and dash the file that ENV names, for fish a function).
+std::vector<std::string> argv_powloki(const std::string &nazwa)
+{
+    if (nazwa == "bash") {
+        return {"bash", "--norc", "--noprofile", "-i"};
+    }
+    if (nazwa == "zsh") {
+        return {"zsh", "-f", "-i"};
+    }
+    if (nazwa == "fish") {
+        return {"fish", "--no-config", "-i", "-C",
+                "function fish_prompt; printf '@@ '; end; function fish_title; end"};
+    }
+    return {nazwa, "-i"};
+}
+
+} // namespace
+
+bool Powloka::jest(const std::string &nazwa)
+{
+    const char *sciezka = std::getenv("PATH");
+    std::istringstream katalogi(sciezka != nullptr ? sciezka : "/usr/bin:/bin");
+    for (std::string katalog; std::getline(katalogi, katalog, ':');) {
+        if (!katalog.empty() && access((katalog + "/" + nazwa).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Powloka::Powloka(const std::string &nazwa)
+{
+    std::array<char, 32> dom{"/tmp/cwiczenia-dom-XXXXXX"};
+    if (mkdtemp(dom.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp");
+    }
+    dom_ = dom.data();
+    std::ofstream(dom_ + "/.profile") << "PS1='@@ '\n";
+    nowy_terminal(master_, slave_);
+    const std::vector<std::string> srodowisko = {
+        "HOME=" + dom_,           "XDG_CONFIG_HOME=" + dom_,   "XDG_DATA_HOME=" + dom_,
+        "XDG_CACHE_HOME=" + dom_, "ENV=" + dom_ + "/.profile", "PS1=@@ ",
+        "INPUTRC=/dev/null",      "HISTFILE=/dev/null"};
+    const pid_t test = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        z_rodzicem(test);
+        close(master_);
+        czysty_start();
+        for (const char *zmienna : {"BASH_ENV", "PROMPT_COMMAND", "ZDOTDIR", "CDPATH", "PROMPT",
+                                    "RPROMPT", "PS0", "TMOUT"}) {
+            unsetenv(zmienna);
+        }
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        for (int fd = 0; fd <= 2; ++fd) {
+            dup2(slave_, fd);
+        }
+        wykonaj(argv_powloki(nazwa), srodowisko);
+    }
+}
+
+// Every process of the session: the shell, its jobs, and whatever they left behind (a
+// wrapper's child whose parent died first). Killed until none is left, so that one forked
+// in the meantime goes too.
+Powloka::~Powloka()
+{
+    for (int i = 0; i < 1000; ++i) {
+        const auto pidy = sesji(pid_);
+        if (pidy.empty()) {
+            break;
+        }
+        for (const pid_t pid : pidy) {
+            kill(pid, SIGKILL);
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    if (pid_ > 0) {
+        waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+    close(slave_);
+    std::error_code blad;
+    std::filesystem::remove_all(dom_, blad);
+}
+
+void Powloka::pisz(const std::string &bajty)
+{
+    oznacz();
+    if (write(master_, bajty.data(), bajty.size()) != static_cast<ssize_t>(bajty.size())) {
+        throw std::runtime_error("write to terminal");
+    }
+}
+
+bool Powloka::czekaj(const std::function<bool(const std::string &)> &warunek,
+                     std::chrono::milliseconds limit)
+{
+    const auto do_kiedy = std::chrono::steady_clock::now() + limit;
+    // Also without output: the condition may be on the terminal's foreground.
+    while (!warunek(od_znaku())) {
+        const int ms = pozostalo_ms(do_kiedy);
+        if (ms == 0) {
+            return false;
+        }
+        doczytaj(master_, ekran_, std::chrono::milliseconds(std::min(ms, 10)));
+    }
+    return true;
+}
+
+bool Powloka::czekaj_na(const std::string &tekst, std::chrono::milliseconds limit)
+{
+    return czekaj([&](const std::string &t) { return t.find(tekst) != std::string::npos; }, limit);
+}
+
+bool Powloka::przy_zachecie(std::chrono::milliseconds limit)
+{
+    const std::string zacheta = "@@ ";
+    return czekaj(
+        [&](const std::string &t) {
+            return pierwszy_plan() == pid_ && t.size() >= zacheta.size() &&
+                   t.compare(t.size() - zacheta.size(), zacheta.size(), zacheta) == 0;
+        },
+        limit);
+}
+
+pid_t Powloka::pierwszy_plan() const
+{
+    return tcgetpgrp(master_);
+}
+
+termios Powloka::tryb() const
+{
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
 }

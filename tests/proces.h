@@ -4,6 +4,8 @@
 // terminal at all, and on a pseudo-terminal of its own.
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,8 @@ public:
     void stty_intr(char znak) const;
     // Any other `stty`: the shell sets the mode on the terminal and takes it as its own.
     void stty(const termios &tryb) const;
+    // The terminal's mode set from elsewhere, as `stty -F` run at another terminal sets it.
+    void z_zewnatrz(const termios &tryb) const;
     // The shell reads one line typed at the terminal in its own mode, as a command line;
     // empty when none comes within the time limit.
     std::string linia_powloki(std::chrono::milliseconds limit = 5s) const;
@@ -188,3 +192,66 @@ bool skonczony(char stan);
 
 // The fields of a terminal mode that the program could leave changed.
 bool ten_sam_tryb(const termios &a, const termios &b);
+
+// The screen's text without control sequences (CSI, OSC, charset and other escapes) and
+// control characters, line ends kept.
+std::string bez_sterowania(const std::string &bajty);
+
+// The processes of a session (Linux), from /proc; a process that has ended (a zombie) is
+// not counted.
+std::vector<pid_t> sesji(pid_t sesja);
+
+// A real interactive shell on a pseudo-terminal of its own, as a user at a terminal has
+// it: bash (readline), zsh (zle), fish, mksh or dash, started with no configuration of
+// the user's, in a home of its own, its prompt "@@ ". Its jobs and whatever they leave
+// behind are its session's, killed with it.
+class Powloka {
+public:
+    // Whether the shell can be started here (it is on PATH).
+    static bool jest(const std::string &nazwa);
+
+    explicit Powloka(const std::string &nazwa);
+    ~Powloka();
+    Powloka(const Powloka &) = delete;
+    Powloka &operator=(const Powloka &) = delete;
+
+    // Typed at the terminal; what the screen shows from then on is `od_znaku()`.
+    void pisz(const std::string &bajty);
+    // From now on, as after typing.
+    void oznacz() { znak_ = ekran_.size(); }
+    // The screen's text since the mark (`bez_sterowania`).
+    std::string od_znaku() const { return bez_sterowania(ekran_.substr(znak_)); }
+    // Reads until the condition holds for the text since the mark; false on time-out.
+    bool czekaj(const std::function<bool(const std::string &)> &warunek,
+                std::chrono::milliseconds limit = 5s);
+    bool czekaj_na(const std::string &tekst, std::chrono::milliseconds limit = 5s);
+    // The shell is at its prompt: it holds the terminal, and the prompt is the last thing
+    // on screen since the mark.
+    bool przy_zachecie(std::chrono::milliseconds limit = 5s);
+    // The process group in the terminal's foreground.
+    pid_t pierwszy_plan() const;
+    termios tryb() const;
+    pid_t pid() const { return pid_; }
+    const std::string &ekran() const { return ekran_; }
+
+private:
+    bool czytaj(std::chrono::milliseconds limit);
+
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    std::string dom_; // the shell's home, removed with it
+    std::string ekran_;
+    std::size_t znak_ = 0;
+};
+
+// The program under test among a session's processes (Linux), or -1 when there is none.
+pid_t program_w_sesji(pid_t sesja);
+
+// Context switches of the process so far (Linux): they grow only while it runs.
+std::uint64_t przelaczenia(pid_t pid);
+
+// The process's state as /proc shows it ('S', 'R', 'T', ...; '?' once it is gone), and
+// its parent.
+char stan_procesu(pid_t pid);
+pid_t rodzic(pid_t pid);

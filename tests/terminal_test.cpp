@@ -424,18 +424,23 @@ const char *przyrostek(Uruchomienie u)
     }
 }
 
-class JedenKlawisz : public ::testing::TestWithParam<std::tuple<Klawisz, Uruchomienie>> {};
-
-TEST_P(JedenKlawisz, EndsExactlyOnePause)
+Start uruchomienie_klawisza(Uruchomienie uruchomienie)
 {
-    const auto &[klawisz, uruchomienie] = GetParam();
     Start start;
     if (uruchomienie == Uruchomienie::poll_jak_macos) {
         start.srodowisko = {std::string("LD_PRELOAD=") + POLL_JAK_MACOS};
     } else if (uruchomienie == Uruchomienie::wysoki_deskryptor) {
         start.otwarte_deskryptory = 1028;
     }
-    Terminal t(start);
+    return start;
+}
+
+class JedenKlawisz : public ::testing::TestWithParam<std::tuple<Klawisz, Uruchomienie>> {};
+
+TEST_P(JedenKlawisz, EndsExactlyOnePause)
+{
+    const auto &[klawisz, uruchomienie] = GetParam();
+    Terminal t(uruchomienie_klawisza(uruchomienie));
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     // The pause reads the first byte alone; the rest arrives while it waits for more.
     t.pisz(klawisz.bajty.substr(0, 1));
@@ -459,6 +464,35 @@ INSTANTIATE_TEST_SUITE_P(Keys, JedenKlawisz,
                              return std::string(std::get<0>(info.param).nazwa) +
                                     przyrostek(std::get<1>(info.param));
                          });
+
+// A key ends its pause at once: the pause waits on the terminal (or, above FD_SETSIZE,
+// looks at it every 50 ms), not on a slower clock, and Esc alone waits only 100 ms for
+// the rest of a key. The key is typed as soon as the pause's mode is on, when its wait
+// has just begun, so that a pause left waiting on a clock shows its whole period (a
+// second, or half of one); the bound is far from both that and the pause's own time.
+class KlawiszOdRazu : public ::testing::TestWithParam<std::tuple<Klawisz, Uruchomienie>> {};
+
+TEST_P(KlawiszOdRazu, EndsItsPauseWithinAFractionOfASecond)
+{
+    const auto &[klawisz, uruchomienie] = GetParam();
+    Terminal t(uruchomienie_klawisza(uruchomienie));
+    ASSERT_TRUE(t.czekaj_na(temperatura));
+    t.pisz("20 150\r");
+    ASSERT_TRUE(t.czekaj_na("OK") && czeka_na_klawisz(t));
+    const auto od = std::chrono::steady_clock::now();
+    t.pisz(klawisz.bajty);
+    ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow));
+    EXPECT_LT(std::chrono::steady_clock::now() - od, 300ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KlawiszOdRazu,
+    ::testing::Combine(::testing::Values(Klawisz{"Letter", "x"}, Klawisz{"Escape", "\x1b"}),
+                       ::testing::Values(Uruchomienie::zwykle, Uruchomienie::poll_jak_macos,
+                                         Uruchomienie::wysoki_deskryptor)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).nazwa) + przyrostek(std::get<1>(info.param));
+    });
 
 // At wine's console: waits until the text is on screen, the console reads the terminal's
 // keys raw, and the screen has been still a while, then types. Keys typed the moment the
@@ -788,6 +822,36 @@ TEST_F(JakoUnshare, StoppedAtAPauseLeavesTheTerminalToTheShell)
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
 
+// `fg` gives the pause its mode at once, also when the job stopped long before: the
+// program, which waits a second at a time for its job's continue, is woken by SIGCONT.
+// `fg` comes just as such a wait begins: after a change of mode refused from the
+// background (the preload logs it), with which each one begins.
+TEST_F(JakoUnshare, FgGivesThePauseItsModeAtOnce)
+{
+    Plik kroki;
+    Start start = jak_unshare_w_powloce();
+    start.srodowisko = {std::string("LD_PRELOAD=") + SYGNAL_W_KROKU,
+                        std::string("CWICZENIA_KROKI=") + kroki.nazwa()};
+    Terminal t(start);
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    t.pisz("\x1a");
+    ASSERT_TRUE(t.wstrzymany());
+    const auto zmiany = [&] {
+        const std::string zapis = kroki.tresc();
+        return std::count(zapis.begin(), zapis.end(), 's');
+    };
+    const auto przed = zmiany();
+    for (int i = 0; i < 2500 && zmiany() == przed; ++i) {
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_GT(zmiany(), przed) << "no change tried while stopped: " << kroki.tresc();
+    const auto od = std::chrono::steady_clock::now();
+    t.na_pierwszy_plan();
+    ASSERT_TRUE(czeka_na_klawisz(t));
+    EXPECT_LT(std::chrono::steady_clock::now() - od, 300ms) << "the pause's mode came late";
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+}
+
 // Ctrl+Z at the first pause, then `bg`: the pause's read in the background stops the job
 // again.
 void zatrzymany_w_tle(Terminal &t)
@@ -894,6 +958,23 @@ TEST(NaTerminalu, ASignalTheCallerIgnoresLeavesThePauseWaiting)
     kill(t.pid(), SIGTERM);
     ASSERT_NO_FATAL_FAILURE(czeka_po(t, "OK"));
     ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+}
+
+// A pause whose terminal is put back into line mode from elsewhere (`stty icanon -F` at
+// another terminal) reads what the terminal then says is there: Ctrl+D, the end of input
+// in line mode, ends the pause, rather than leave it woken again and again by input it
+// never reads.
+TEST(NaTerminalu, ALineModeSetFromElsewhereLetsCtrlDEndThePause)
+{
+    Terminal t;
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    termios tryb = t.tryb();
+    tryb.c_lflag |= ICANON;
+    t.z_zewnatrz(tryb);
+    const auto czas = t.czas_procesora_teraz();
+    t.pisz("\x04");
+    ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
+    EXPECT_LT(t.czas_procesora_teraz() - czas, 100ms);
 }
 
 // Answers pasted one per line before a pause starts: the pause reads the first byte
@@ -1530,39 +1611,55 @@ TEST(NaTerminalu, NoInstantOfAPauseLeavesAModeThatReadsNothing)
     }
 }
 
-// SIGSTOP after the k-th call of the first pause, with Esc typed; then, as at dash, a
-// `stty echo` on whatever mode the terminal has, and `kill %1` (SIGTERM, then SIGCONT):
-// the program dies of SIGTERM, and the settings the pause changes are the shell's.
-void stop_stty_i_kill(std::size_t k)
+// SIGSTOP after the k-th call of the first pause, with Esc typed; then, as at dash, maybe
+// a `stty echo` on whatever mode the terminal has, and `kill %1` (SIGTERM, then SIGCONT):
+// the program dies of SIGTERM in the background. The shell has the terminal once the job
+// has stopped, so whatever it has then, but the pause's own mode untouched, is the
+// shell's or the user's: from the background the pause gives the shell its mode only in
+// place of its own as it put it. Without the `stty` the shell has its mode back; with it,
+// the user keeps exactly the mode they set, the rest of the pause's settings included
+// where they undid only echo, unless the stop came between the pause's reading of the
+// terminal and the change it decided on (`przed_zmiana`), which then overwrites the
+// user's with the shell's.
+void stop_i_kill(std::size_t k, bool stty_echo, bool przed_zmiana)
 {
     Plik kroki;
     Terminal t(z_sygnalem_w_kroku(kroki, 0,
                                   {"CWICZENIA_KROK=" + std::to_string(k), "CWICZENIA_KIEDY=po",
                                    "CWICZENIA_SYGNAL=" + std::to_string(SIGSTOP)}));
     const termios przed = t.tryb();
+    termios koncowy = przed;
     ASSERT_TRUE(t.czekaj_na(temperatura));
     t.pisz("20 150\r");
     ASSERT_TRUE(t.czekaj_na("OK"));
     t.pisz("\x1b");
     ASSERT_TRUE(t.wstrzymany());
-    termios teraz = t.tryb();
-    teraz.c_lflag |= ECHO;
-    t.stty(teraz);
+    if (stty_echo) {
+        koncowy = t.tryb();
+        koncowy.c_lflag |= ECHO;
+        t.stty(koncowy);
+    }
     t.zabij();
     const int status = t.koniec();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
-    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed)) << "the pause's settings are left";
+    const termios po = t.tryb();
+    EXPECT_TRUE(ten_sam_tryb(po, koncowy) || (przed_zmiana && ten_sam_tryb(po, przed)))
+        << (stty_echo ? "not the mode the user set" : "not the shell's mode");
 }
 
-// A stop no handler saw, at every step of a pause, then a `stty` at the shell and the
-// end by `kill %1` in the background, where SIGTERM comes before SIGCONT's handler.
-TEST(NaTerminalu, SigstopAtEveryStepThenSttyAndKillLeavesTheShellsSettings)
+// A stop no handler saw, at every step of a pause, then maybe a `stty` at the shell, and
+// the end by `kill %1` in the background, where SIGTERM comes before SIGCONT's handler.
+TEST(NaTerminalu, SigstopAtEveryStepThenKillLeavesTheShellsOrTheUsersMode)
 {
     const std::string kroki = kroki_z_esc();
     ASSERT_NE(kroki.find('S'), std::string::npos) << kroki;
-    for (std::size_t k = 1; k <= kroki.size(); ++k) {
-        SCOPED_TRACE("after call " + std::to_string(k) + " of " + kroki);
-        EXPECT_NO_FATAL_FAILURE(stop_stty_i_kill(k));
+    for (const bool stty_echo : {false, true}) {
+        for (std::size_t k = 1; k <= kroki.size(); ++k) {
+            SCOPED_TRACE(std::string(stty_echo ? "stty echo, " : "") + "after call " +
+                         std::to_string(k) + " of " + kroki);
+            const bool przed_zmiana = kroki[k - 1] == 'g' && kroki.find_first_of("sS", k) == k;
+            EXPECT_NO_FATAL_FAILURE(stop_i_kill(k, stty_echo, przed_zmiana));
+        }
     }
 }
 

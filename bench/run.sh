@@ -6,13 +6,24 @@
 #     one, through a pipe with no terminal, against the same I/O in plain C: wall time,
 #     growth from 100,000 answers, peak memory;
 #  3. one answer 100 MB long against the same answer 1 byte long, in three places: peak
-#     memory.
-# Needs hyperfine, valgrind, GNU time (/usr/bin/time), python3, cmake and a compiler.
-# With --write, also writes the figures to bench/RESULTS.md. Exits with 1, naming them,
-# when any figure misses its target.
+#     memory;
+#  4. the first pause waiting for a key on a pseudo-terminal, against a C program blocked
+#     in read(2) of it (bench/pauza.py): wakeups a second, and the time from a byte put
+#     into the terminal's input queue to the output after the pause.
+# Needs hyperfine, valgrind, GNU time (/usr/bin/time), python3, cmake and a compiler, and
+# root for section 4 (TIOCSTI). With --write, also writes the figures to
+# bench/RESULTS.md; with --only-pause, measures and prints section 4 alone. Exits with 1,
+# naming them, when any figure misses its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for tool in hyperfine valgrind /usr/bin/time python3 cmake cc c++; do
+case ${1-} in
+  '' | --write) tylko_pauza=false ;;
+  --only-pause) tylko_pauza=true ;;
+  *) echo "usage: bench/run.sh [--write | --only-pause]" >&2; exit 2 ;;
+esac
+narzedzia=(python3 cmake cc c++)
+$tylko_pauza || narzedzia+=(hyperfine valgrind /usr/bin/time)
+for tool in "${narzedzia[@]}"; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 
@@ -20,7 +31,58 @@ cmake --preset program >/dev/null
 cmake --build --preset program >/dev/null
 prog=$PWD/build/program/cwiczenia
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+pomiar= # the pause's driver while it runs; it ends every process it started as it ends
+trap 'if [[ -n $pomiar ]]; then kill "$pomiar" 2>/dev/null || true; wait "$pomiar" || true; fi; rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
+chybione=()
+cel() { # cel NAME VALUE LIMIT: VALUE must be at most LIMIT
+  if ! python3 -c "import sys; sys.exit(float(sys.argv[1]) > float(sys.argv[2]))" "$2" "$3"; then
+    chybione+=("$1: $2, target at most $3")
+  fi
+}
+koniec() { # names each missed target, and fails if there is any
+  if ((${#chybione[@]})); then
+    printf 'missed: %s\n' "${chybione[@]}" >&2
+    exit 1
+  fi
+  echo "every target met"
+}
+
+# Section 4 first, so that --only-pause ends here.
+proby=50 # latency tries each
+okno=5   # seconds of waiting over which wakeups are counted
+cc -O2 -g -DNDEBUG -o "$work/blokujacy" bench/blokujacy.c
+# In the background, so that a signal to this script ends the driver at once, by the trap.
+python3 bench/pauza.py "$prog" "$work/blokujacy" "$proby" "$okno" >"$work/pauza" &
+pomiar=$!
+wait "$pomiar" || { pomiar=; exit 1; }
+pomiar=
+read -r wz_prog wz_peer op_prog op_peer <"$work/pauza"
+raport_pauzy=$(cat <<RAPORT
+## 4. A pause waiting for a key, against a blocking read
+
+Each runs on a fresh pseudo-terminal, its controlling terminal: cwiczenia answered
+\`20 150\` at its prompts and measured at its first pause, once the terminal has the
+pause's mode; the peer, \`bench/blokujacy.c\`, puts the same mode on and blocks in read(2)
+of \`/dev/tty\`. Wakeups: voluntary and involuntary context switches in /proc/PID/status
+over $okno s of waiting, both waiting at once. Latency: from a byte put into the input
+queue (TIOCSTI), 0 to 100 ms after the pause's mode is seen, to the first output after the
+pause; a new process for each try, the two taking turns.
+
+| measure | cwiczenia | blocking read | target |
+|---|---|---|---|
+| wakeups a second while waiting | $wz_prog | $wz_peer | at most about 1 |
+| a byte queued to its read, median of $proby tries (ms) | $op_prog | $op_peer | a few, as a blocking read |
+RAPORT
+)
+# A wake once a second (the foreground check) counts as 1 to 1.2 over 5 s.
+cel "wakeups a second at a waiting pause" "$wz_prog" 1.5
+cel "ms from a key queued to its read at a pause (median)" "$op_prog" 5
+if $tylko_pauza; then
+  echo "$raport_pauzy"
+  koniec
+fi
+
 # The same optimisation as the program's build (RelWithDebInfo).
 c++ -O2 -g -DNDEBUG -std=c++17 -o "$work/podloga" bench/podloga.cpp
 cc -O2 -g -DNDEBUG -o "$work/petla" bench/petla.c
@@ -74,12 +136,6 @@ for i in range(len(rundy[0])):
 PY
 }
 iloraz() { python3 -c "import sys; print('%.3f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
-chybione=()
-cel() { # cel NAME VALUE LIMIT: VALUE must be at most LIMIT
-  if ! python3 -c "import sys; sys.exit(float(sys.argv[1]) > float(sys.argv[2]))" "$2" "$3"; then
-    chybione+=("$1: $2, target at most $3")
-  fi
-}
 roznica() { python3 -c "import sys; print('%.6f' % (float(sys.argv[1]) - float(sys.argv[2])))" "$1" "$2"; }
 
 ir_prog=$(instrukcje "$prog" <"$work/sesja")
@@ -151,6 +207,8 @@ bytes long; the floor, a one-line std::cout program, takes $rss_floor.
 $(wiersz zera "zeros, then the count 5")
 $(wiersz calkowita "a whole number (the temperature)")
 $(wiersz dlugosc "a 1, then zeros, as a length")
+
+$raport_pauzy
 RAPORT
 )
 echo "$raport"
@@ -172,8 +230,4 @@ done
 if [[ $zapisy =~ ^[0-9]+$ ]]; then
   cel "prompts per write for 100,000 refusals" "$(iloraz 100008 "$zapisy")" 1
 fi
-if ((${#chybione[@]})); then
-  printf 'missed: %s\n' "${chybione[@]}" >&2
-  exit 1
-fi
-echo "every target met"
+koniec

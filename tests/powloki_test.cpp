@@ -45,7 +45,8 @@ struct Sesja {
     const Powloki &powloka;
     Powloka p;
     pid_t program = -1;
-    std::string tryb; // the shell's mode for its commands, as `stty -g` writes it
+    std::string tryb;                   // the shell's mode for its commands, as `stty -g` writes it
+    std::uint64_t przy_zatrzymaniu = 0; // the program's context switches when it stopped
 };
 
 // A line typed at the prompt is echoed, ends at Enter and runs; the shell's mode for its
@@ -163,94 +164,63 @@ void do_konca(Sesja &s)
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
 }
 
-void na_pierwszy_plan(Sesja &s)
+// ---- The steps of the actions, each ending where the next begins ----
+
+// `fg`, and the run to its end from the pause that then waits.
+void fg(Sesja &s)
 {
     s.p.pisz("fg\r");
     ASSERT_TRUE(przy_pauzie(s)) << "no pause after fg; screen:\n" << bez_sterowania(s.p.ekran());
-    ASSERT_NO_FATAL_FAILURE(do_konca(s));
+    do_konca(s);
+}
+
+void ctrl_z(Sesja &s)
+{
+    s.p.pisz("\x1a");
+    zatrzymany(s);
 }
 
 void sigstop(Sesja &s)
 {
     s.p.oznacz();
     kill(s.program, SIGSTOP);
-    ASSERT_NO_FATAL_FAILURE(zatrzymany(s));
+    zatrzymany(s);
+    s.przy_zatrzymaniu = przelaczenia(s.program);
 }
 
-// What the user does at the pause, to the program's end.
-struct Akcja {
-    const char *nazwa;
-    void (*wykonaj)(Sesja &, const Powloki &);
-    bool przez_sh = false; // started through a wrapper
-};
-
-void PrintTo(const Akcja &a, std::ostream *os)
+// While stopped: the user's mode from then on.
+void stty_intr(Sesja &s)
 {
-    *os << a.nazwa;
-}
-
-void ctrl_z_fg(Sesja &s, const Powloki & /*powloka*/)
-{
-    s.p.pisz("\x1a");
-    ASSERT_NO_FATAL_FAILURE(zatrzymany(s));
-    ASSERT_NO_FATAL_FAILURE(sprawdz_tryb(s));
-    ASSERT_NO_FATAL_FAILURE(na_pierwszy_plan(s));
-}
-
-// `stty intr '^X'` while stopped: the user's mode from then on.
-void ctrl_z_stty_fg(Sesja &s, const Powloki & /*powloka*/)
-{
-    s.p.pisz("\x1a");
-    ASSERT_NO_FATAL_FAILURE(zatrzymany(s));
     s.p.pisz("stty intr '^X'\r");
     ASSERT_TRUE(s.p.przy_zachecie()) << "screen:\n" << bez_sterowania(s.p.ekran());
     const std::string przed = s.tryb;
     s.tryb = sprawdz(s.p);
     ASSERT_NE(s.tryb, przed) << "stty changed nothing";
-    ASSERT_NO_FATAL_FAILURE(na_pierwszy_plan(s));
 }
 
-void sigstop_fg(Sesja &s, const Powloki & /*powloka*/)
+// Continued in the background, by the shell's `bg` or by a SIGCONT from elsewhere.
+void bg(Sesja &s)
 {
-    ASSERT_NO_FATAL_FAILURE(sigstop(s));
-    ASSERT_NO_FATAL_FAILURE(na_pierwszy_plan(s));
+    s.p.pisz("bg\r");
+    ASSERT_TRUE(s.p.przy_zachecie()) << "screen:\n" << bez_sterowania(s.p.ekran());
+    znow_zatrzymany(s, s.przy_zatrzymaniu);
 }
 
-// Continued in the background: by the shell's `bg`, or by a SIGCONT from elsewhere.
-void sigstop_w_tle(Sesja &s, bool bg)
+void kill_cont(Sesja &s)
 {
-    ASSERT_NO_FATAL_FAILURE(sigstop(s));
-    const std::uint64_t przy_zatrzymaniu = przelaczenia(s.program);
-    if (bg) {
-        s.p.pisz("bg\r");
-        ASSERT_TRUE(s.p.przy_zachecie()) << "screen:\n" << bez_sterowania(s.p.ekran());
-    } else {
-        kill(s.program, SIGCONT);
-    }
-    ASSERT_NO_FATAL_FAILURE(znow_zatrzymany(s, przy_zatrzymaniu));
-    ASSERT_NO_FATAL_FAILURE(sprawdz_tryb(s));
-    ASSERT_NO_FATAL_FAILURE(na_pierwszy_plan(s));
+    kill(s.program, SIGCONT);
+    znow_zatrzymany(s, s.przy_zatrzymaniu);
 }
 
-void sigstop_bg(Sesja &s, const Powloki & /*powloka*/)
+// The shell's way to end a stopped job.
+void zabij(Sesja &s)
 {
-    sigstop_w_tle(s, true);
-}
-
-void sigstop_kill_cont(Sesja &s, const Powloki & /*powloka*/)
-{
-    sigstop_w_tle(s, false);
-}
-
-void sigstop_kill(Sesja &s, const Powloki &powloka)
-{
-    ASSERT_NO_FATAL_FAILURE(sigstop(s));
-    s.p.pisz(std::string(powloka.zabij) + "\r");
+    s.p.pisz(std::string(s.powloka.zabij) + "\r");
     ASSERT_TRUE(skonczyl(s)) << "not ended by kill; screen:\n" << bez_sterowania(s.p.ekran());
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
 }
 
-void ctrl_c(Sesja &s, const Powloki & /*powloka*/)
+void ctrl_c(Sesja &s)
 {
     s.p.pisz("\x03");
     ASSERT_TRUE(skonczyl(s)) << "not ended by Ctrl+C";
@@ -261,12 +231,24 @@ void ctrl_c(Sesja &s, const Powloki & /*powloka*/)
 // signal to the program, which lets the terminal go within about a second, and its run
 // ends as for input that cannot be read, writing after the shell's prompt. Enter then
 // brings a fresh prompt.
-void wrapper_zabity(Sesja &s, const Powloki & /*powloka*/)
+void wrapper_zabity(Sesja &s)
 {
     kill(rodzic(s.program), SIGKILL);
     ASSERT_TRUE(skonczyl(s)) << "the program has not let the terminal go";
     s.p.pisz("\r");
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
+}
+
+// What the user does at the pause, to the program's end, step by step.
+struct Akcja {
+    const char *nazwa;
+    std::vector<void (*)(Sesja &)> kroki;
+    bool przez_sh = false; // started through a wrapper
+};
+
+void PrintTo(const Akcja &a, std::ostream *os)
+{
+    *os << a.nazwa;
 }
 
 class PoAkcji : public ::testing::TestWithParam<std::tuple<Powloki, Akcja>> {};
@@ -281,9 +263,16 @@ TEST_P(PoAkcji, TheShellWorksAsBefore)
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
     s.tryb = sprawdz(s.p);
     ASSERT_FALSE(s.tryb.empty());
-    ASSERT_NO_FATAL_FAILURE(do_pauzy(s, akcja.przez_sh));
-    ASSERT_NO_FATAL_FAILURE(akcja.wykonaj(s, powloka));
-    sprawdz_tryb(s);
+    do_pauzy(s, akcja.przez_sh);
+    for (const auto krok : akcja.kroki) {
+        if (HasFailure()) {
+            return;
+        }
+        krok(s);
+    }
+    if (!HasFailure()) {
+        sprawdz_tryb(s);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,11 +282,13 @@ INSTANTIATE_TEST_SUITE_P(
                           Powloki{"fish", "kill (jobs -p %1); kill -CONT (jobs -p %1)", true},
                           Powloki{"mksh", "kill %1", false},
                           Powloki{"dash", "kill %1; kill -CONT %1", false}),
-        ::testing::Values(Akcja{"CtrlZThenFg", ctrl_z_fg}, Akcja{"CtrlZSttyThenFg", ctrl_z_stty_fg},
-                          Akcja{"SigstopThenFg", sigstop_fg}, Akcja{"SigstopThenBg", sigstop_bg},
-                          Akcja{"SigstopThenKillCont", sigstop_kill_cont},
-                          Akcja{"SigstopThenKill", sigstop_kill}, Akcja{"CtrlC", ctrl_c},
-                          Akcja{"WrapperKilledAlone", wrapper_zabity, true})),
+        ::testing::Values(Akcja{"CtrlZThenFg", {ctrl_z, sprawdz_tryb, fg}},
+                          Akcja{"CtrlZSttyThenFg", {ctrl_z, stty_intr, fg}},
+                          Akcja{"SigstopThenFg", {sigstop, fg}},
+                          Akcja{"SigstopThenBg", {sigstop, bg, sprawdz_tryb, fg}},
+                          Akcja{"SigstopThenKillCont", {sigstop, kill_cont, sprawdz_tryb, fg}},
+                          Akcja{"SigstopThenKill", {sigstop, zabij}}, Akcja{"CtrlC", {ctrl_c}},
+                          Akcja{"WrapperKilledAlone", {wrapper_zabity}, true})),
     [](const auto &info) {
         return std::string(std::get<0>(info.param).nazwa) + "_" + std::get<1>(info.param).nazwa;
     });

@@ -1022,23 +1022,35 @@ bool ten_sam_tryb(const termios &a, const termios &b)
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+namespace {
+
+// The last byte of the control sequence whose ESC is at `i`.
+std::size_t koniec_sekwencji(const std::string &bajty, std::size_t i)
+{
+    const std::size_t n = bajty.size();
+    const char rodzaj = i + 1 < n ? bajty[++i] : '\0';
+    if (rodzaj == '[') { // CSI: parameters and intermediates, then a final byte
+        while (++i < n && (bajty[i] < 0x40 || bajty[i] > 0x7e)) {
+        }
+    } else if (rodzaj == ']') { // OSC: up to BEL, or ESC and a backslash
+        while (++i < n && bajty[i] != '\a' && bajty[i] != '\x1b') {
+        }
+        i += i < n && bajty[i] == '\x1b' ? 1 : 0;
+    } else if (rodzaj == '(' || rodzaj == ')') { // a character set: one byte more
+        ++i;
+    }
+    return i;
+}
+
+} // namespace
+
 std::string bez_sterowania(const std::string &bajty)
 {
     std::string tekst;
     for (std::size_t i = 0; i < bajty.size(); ++i) {
         const auto c = static_cast<unsigned char>(bajty[i]);
-        if (c == 0x1b && i + 1 < bajty.size()) {
-            const char rodzaj = bajty[++i];
-            if (rodzaj == '[') { // CSI: parameters and intermediates, then a final byte
-                while (++i < bajty.size() && (bajty[i] < 0x40 || bajty[i] > 0x7e)) {
-                }
-            } else if (rodzaj == ']') { // OSC: up to BEL or ESC backslash
-                while (++i < bajty.size() && bajty[i] != '\a' && bajty[i] != '\x1b') {
-                }
-                i += i < bajty.size() && bajty[i] == '\x1b' ? 1 : 0;
-            } else if (rodzaj == '(' || rodzaj == ')') { // a character set: one byte more
-                ++i;
-            }
+        if (c == 0x1b) {
+            i = koniec_sekwencji(bajty, i);
         } else if (c == '\n' || (c >= 0x20 && c != 0x7f)) {
             tekst += static_cast<char>(c);
         }
@@ -1136,7 +1148,9 @@ bool Powloka::jest(const std::string &nazwa)
     const char *sciezka = std::getenv("PATH");
     std::istringstream katalogi(sciezka != nullptr ? sciezka : "/usr/bin:/bin");
     for (std::string katalog; std::getline(katalogi, katalog, ':');) {
-        if (!katalog.empty() && access((katalog + "/" + nazwa).c_str(), X_OK) == 0) {
+        katalog += "/";
+        katalog += nazwa;
+        if (access(katalog.c_str(), X_OK) == 0) {
             return true;
         }
     }

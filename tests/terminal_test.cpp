@@ -1647,21 +1647,24 @@ void stop_i_kill(std::size_t k, bool stty_echo, bool przed_zmiana)
         << (stty_echo ? "not the mode the user set" : "not the shell's mode");
 }
 
-// A stop no handler saw, at every step of a pause, then maybe a `stty` at the shell, and
-// the end by `kill %1` in the background, where SIGTERM comes before SIGCONT's handler.
-TEST(NaTerminalu, SigstopAtEveryStepThenKillLeavesTheShellsOrTheUsersMode)
+// A stop no handler saw, at every step of a pause, then maybe a `stty echo` at the shell,
+// and the end by `kill %1` in the background, where SIGTERM comes before SIGCONT's
+// handler.
+class StopIKill : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StopIKill, LeavesTheShellsOrTheUsersMode)
 {
     const std::string kroki = kroki_z_esc();
     ASSERT_NE(kroki.find('S'), std::string::npos) << kroki;
-    for (const bool stty_echo : {false, true}) {
-        for (std::size_t k = 1; k <= kroki.size(); ++k) {
-            SCOPED_TRACE(std::string(stty_echo ? "stty echo, " : "") + "after call " +
-                         std::to_string(k) + " of " + kroki);
-            const bool przed_zmiana = kroki[k - 1] == 'g' && kroki.find_first_of("sS", k) == k;
-            EXPECT_NO_FATAL_FAILURE(stop_i_kill(k, stty_echo, przed_zmiana));
-        }
+    for (std::size_t k = 1; k <= kroki.size(); ++k) {
+        SCOPED_TRACE("after call " + std::to_string(k) + " of " + kroki);
+        const bool przed_zmiana = kroki[k - 1] == 'g' && kroki.find_first_of("sS", k) == k;
+        EXPECT_NO_FATAL_FAILURE(stop_i_kill(k, GetParam(), przed_zmiana));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SigstopAtEveryStepThenKill, StopIKill, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "SttyEcho" : "Nothing"; });
 
 // Whether a signal sent to the process waits for it, as /proc says (Linux).
 bool oczekuje(pid_t pid, int sygnal)

@@ -233,7 +233,9 @@ void ctrl_c(Sesja &s)
 // brings a fresh prompt.
 void wrapper_zabity(Sesja &s)
 {
-    kill(rodzic(s.program), SIGKILL);
+    const pid_t wrapper = rodzic(s.program);
+    ASSERT_GT(wrapper, 1);
+    kill(wrapper, SIGKILL);
     ASSERT_TRUE(skonczyl(s)) << "the program has not let the terminal go";
     s.p.pisz("\r");
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());

@@ -699,6 +699,26 @@ void tryb_na_starcie(int slave, const Start &start)
 
 } // namespace
 
+namespace {
+
+// Kills the session's processes, or those of one group in it, until none is left, so that
+// one forked in the meantime goes too.
+void zabij_w_sesji(pid_t sesja, pid_t grupa)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const auto pidy = sesji(sesja, grupa);
+        if (pidy.empty()) {
+            return;
+        }
+        for (const pid_t pid : pidy) {
+            kill(pid, SIGKILL);
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+} // namespace
+
 Terminal::Terminal(const Start &start)
 {
     nowy_terminal(master_, slave_);
@@ -729,6 +749,7 @@ Terminal::Terminal(const Start &start)
         close(master_);
         w_terminalu(slave_, wejscie[0], raport[1], sterowanie[0], pid_programu[1], start);
     }
+    sesja_ = pid_;
     program_ = pid_;
     if (start.jako_zadanie) {
         close(raport[1]);
@@ -765,11 +786,12 @@ Terminal::Terminal(const Start &start)
 }
 
 // Whatever is left of the job, a wrapper's child whose parent died first included, is
-// still in the job's group.
+// still in the job's group. Its processes are killed one by one, as the session's in that
+// group: once the group's last process is gone, its id may be another's.
 Terminal::~Terminal()
 {
     if (zadanie_ > 0) {
-        kill(-zadanie_, SIGKILL);
+        zabij_w_sesji(sesja_, zadanie_);
     }
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
         kill(pid_, SIGKILL);
@@ -1058,7 +1080,7 @@ std::string bez_sterowania(const std::string &bajty)
     return tekst;
 }
 
-std::vector<pid_t> sesji(pid_t sesja)
+std::vector<pid_t> sesji(pid_t sesja, pid_t grupa)
 {
     std::vector<pid_t> pidy;
     DIR *katalog = opendir("/proc");
@@ -1071,7 +1093,8 @@ std::vector<pid_t> sesji(pid_t sesja)
             continue;
         }
         const auto pola = pola_stat(pid);
-        if (pola.size() > 3 && !skonczony(pola[0][0]) && std::atoi(pola[3].c_str()) == sesja) {
+        if (pola.size() > 3 && !skonczony(pola[0][0]) && std::atoi(pola[3].c_str()) == sesja &&
+            (grupa == 0 || std::atoi(pola[2].c_str()) == grupa)) {
             pidy.push_back(pid);
         }
     }
@@ -1190,20 +1213,11 @@ Powloka::Powloka(const std::string &nazwa)
 }
 
 // Every process of the session: the shell, its jobs, and whatever they left behind (a
-// wrapper's child whose parent died first). Killed until none is left, so that one forked
-// in the meantime goes too.
+// wrapper's child whose parent died first). The shell, not reaped yet, keeps the
+// session's id its own.
 Powloka::~Powloka()
 {
-    for (int i = 0; i < 1000; ++i) {
-        const auto pidy = sesji(pid_);
-        if (pidy.empty()) {
-            break;
-        }
-        for (const pid_t pid : pidy) {
-            kill(pid, SIGKILL);
-        }
-        std::this_thread::sleep_for(1ms);
-    }
+    zabij_w_sesji(pid_, 0);
     if (pid_ > 0) {
         waitpid(pid_, nullptr, 0);
     }

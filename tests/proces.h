@@ -166,6 +166,7 @@ private:
     int master_ = -1;
     int slave_ = -1; // kept open so the terminal's modes can be read after the program ends
     pid_t pid_ = -1;
+    pid_t sesja_ = -1;    // the terminal's session, which the first child leads
     int raport_ = -1;     // as a job: the shell reports a stop here
     int sterowanie_ = -1; // and takes commands here
     pid_t zadanie_ = -1;  // the job, under the shell: the program, or the wrapper of it
@@ -197,9 +198,9 @@ bool ten_sam_tryb(const termios &a, const termios &b);
 // control characters, line ends kept.
 std::string bez_sterowania(const std::string &bajty);
 
-// The processes of a session (Linux), from /proc; a process that has ended (a zombie) is
-// not counted.
-std::vector<pid_t> sesji(pid_t sesja);
+// The processes of a session (Linux), or of one process group in it, from /proc; a
+// process that has ended (a zombie) is not counted.
+std::vector<pid_t> sesji(pid_t sesja, pid_t grupa = 0);
 
 // A real interactive shell on a pseudo-terminal of its own, as a user at a terminal has
 // it: bash (readline), zsh (zle), fish, mksh or dash, started with no configuration of

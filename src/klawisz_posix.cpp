@@ -152,34 +152,36 @@ bool na_pierwszym_planie(const termios &tryb)
     return zmieniony;
 }
 
-// The shell's mode on in place of the pause's (`teraz` is the terminal's, `powloki` the
-// shell's made from it), and the pause's mode is off.
-// - Where the terminal still has exactly the mode the pause put on, nobody else has
-//   touched it, and the pause gives the shell its mode from the background too, where
-//   SIGTTOU is blocked and the kernel lets the change through: the shell may wait for a
-//   wrapper (a script, make, timeout) that stopped or died first and took the terminal
-//   back, and a shell may put no mode of its own back (dash does not).
-// - Anything else on the terminal is the shell's or the user's: a mode the shell put back
-//   itself, its line editor's, or a `stty` typed at it. That is left whole, and changed in
-//   the foreground only, where after SIGSTOP and a `stty` the pause's settings are undone.
-void oddaj(const termios &teraz, const termios &powloki)
+// The shell's mode (`powloki`) in place of the pause's own, where the terminal (`teraz`)
+// still has exactly the mode the pause put on: nobody else has touched it, so the pause
+// gives the shell its mode from the background too, where SIGTTOU is blocked and the
+// kernel lets the change through. The shell may wait for a wrapper (a script, make,
+// timeout) that stopped or died first and took the terminal back, and a shell may put no
+// mode of its own back (dash does not). False where the terminal has anything else.
+bool w_miejsce_swojego(const termios &teraz, const termios &powloki)
 {
-    if (taki_sam(teraz, powloki)) {
-        // the shell's mode is on already (it has put it back itself)
-    } else if (taki_sam(teraz, tryb_pauzy)) {
-        tcsetattr(tty, TCSANOW, &powloki);
-    } else {
-        na_pierwszym_planie(powloki);
+    if (!taki_sam(teraz, tryb_pauzy)) {
+        return false;
     }
-    nasz = false;
+    if (!taki_sam(teraz, powloki)) {
+        tcsetattr(tty, TCSANOW, &powloki);
+    }
+    return true;
 }
 
-// The shell's mode back where the pause's is on, so exactly once.
+// The shell's mode back where the pause's is on, so exactly once. Anything on the
+// terminal but the pause's own mode is the shell's or the user's: a mode the shell put
+// back itself, its line editor's, or a `stty` typed at it. That is left whole, and changed
+// in the foreground only, where after SIGSTOP and a `stty` the pause's settings are
+// undone.
 void oddaj_tryb()
 {
     termios teraz{};
     if (nasz && tcgetattr(tty, &teraz) == 0) {
-        oddaj(teraz, powloki(teraz, false));
+        const termios tryb = powloki(teraz, false);
+        if (!w_miejsce_swojego(teraz, tryb) && !taki_sam(teraz, tryb)) {
+            na_pierwszym_planie(tryb);
+        }
     }
     nasz = false;
 }
@@ -187,7 +189,7 @@ void oddaj_tryb()
 // Takes the pause's mode, made from the shell's mode as the terminal has it now: at the
 // start, and after every signal (the shell may have run `stty` while the program was
 // stopped). Continued in the background after a stop no handler saw, it gives the shell
-// its mode instead, as `oddaj` may.
+// its mode instead, where the pause's own is still on.
 void wez_tryb(bool wznowienie = false)
 {
     termios teraz{};
@@ -208,7 +210,8 @@ void wez_tryb(bool wznowienie = false)
         nasz = true;
         tryb_pauzy = pauzy;
     } else if (nasz) {
-        oddaj(teraz, tryb_powloki);
+        w_miejsce_swojego(teraz, tryb_powloki);
+        nasz = false;
     }
 }
 

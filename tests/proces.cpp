@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -1131,6 +1132,34 @@ std::uint64_t przelaczenia(pid_t pid)
         }
     }
     return razem;
+}
+
+Plik::Plik()
+{
+    close(mkstemp(nazwa_.data()));
+}
+
+Plik::~Plik()
+{
+    unlink(nazwa_.data());
+}
+
+std::string Plik::tresc() const
+{
+    std::ifstream f(nazwa_.data(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+bool spelni_sie(const std::function<bool()> &warunek, std::chrono::milliseconds limit)
+{
+    const auto do_kiedy = std::chrono::steady_clock::now() + limit;
+    while (!warunek()) {
+        if (std::chrono::steady_clock::now() > do_kiedy) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
 }
 
 char stan_procesu(pid_t pid)

@@ -3,6 +3,7 @@
 // Runs the built program as a whole process, the two ways users meet it: with no
 // terminal at all, and on a pseudo-terminal of its own.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -251,6 +252,24 @@ pid_t program_w_sesji(pid_t sesja);
 
 // Context switches of the process so far (Linux): they grow only while it runs.
 std::uint64_t przelaczenia(pid_t pid);
+
+// A file of the test's own, removed with it.
+class Plik {
+public:
+    Plik();
+    ~Plik();
+    Plik(const Plik &) = delete;
+    Plik &operator=(const Plik &) = delete;
+    const char *nazwa() const { return nazwa_.data(); }
+    std::string tresc() const;
+
+private:
+    std::array<char, 32> nazwa_{"/tmp/cwiczenia-XXXXXX"};
+};
+
+// Whether the condition comes true within the limit, looked at every 10 ms: for a state of
+// the program or the terminal, which no output announces.
+bool spelni_sie(const std::function<bool()> &warunek, std::chrono::milliseconds limit = 5s);
 
 // The process's state as /proc shows it ('S', 'R', 'T', ...; '?' once it is gone), and
 // its parent.

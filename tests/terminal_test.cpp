@@ -26,35 +26,10 @@ const std::string podzielnosc_na_ekranie = crlf(podzielnosc);
 const std::string blad_wyjscia_tekst = crlf(blad_wyjscia);
 const std::string blad_wejscia_na_ekranie = crlf(blad_wejscia);
 
-// A file of the test's own, removed with it.
-class Plik {
-public:
-    Plik() { close(mkstemp(nazwa_.data())); }
-    ~Plik() { unlink(nazwa_.data()); }
-    Plik(const Plik &) = delete;
-    Plik &operator=(const Plik &) = delete;
-    const char *nazwa() const { return nazwa_.data(); }
-    std::string tresc() const
-    {
-        std::ifstream f(nazwa_.data(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), {}};
-    }
-
-private:
-    std::array<char, 32> nazwa_{"/tmp/cwiczenia-XXXXXX"};
-};
-
 // The terminal is in the pause's mode once echo and line editing are off.
 bool czeka_na_klawisz(const Terminal &t)
 {
-    for (int i = 0; i < 500; ++i) {
-        const termios tryb = t.tryb();
-        if ((tryb.c_lflag & (ECHO | ICANON)) == 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return spelni_sie([&] { return (t.tryb().c_lflag & (ECHO | ICANON)) == 0; });
 }
 
 // Nothing follows the text on screen: the program is waiting for a key.
@@ -841,10 +816,8 @@ TEST_F(JakoUnshare, FgGivesThePauseItsModeAtOnce)
         return std::count(zapis.begin(), zapis.end(), 's');
     };
     const auto przed = zmiany();
-    for (int i = 0; i < 2500 && zmiany() == przed; ++i) {
-        std::this_thread::sleep_for(2ms);
-    }
-    ASSERT_GT(zmiany(), przed) << "no change tried while stopped: " << kroki.tresc();
+    ASSERT_TRUE(spelni_sie([&] { return zmiany() > przed; }))
+        << "no change tried while stopped: " << kroki.tresc();
     const auto od = std::chrono::steady_clock::now();
     t.na_pierwszy_plan();
     ASSERT_TRUE(czeka_na_klawisz(t));
@@ -1172,13 +1145,7 @@ std::string kroki_pierwszej_pauzy(int najpierw)
 // Waits for the preload to have raised its signal.
 bool wyslany(const Plik &kroki)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (kroki.tresc().find('!') != std::string::npos) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return spelni_sie([&] { return kroki.tresc().find('!') != std::string::npos; });
 }
 
 struct SygnalWKroku {
@@ -1354,13 +1321,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 bool czeka_na_tryb(const Terminal &t, const termios &tryb)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (ten_sam_tryb(t.tryb(), tryb)) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return spelni_sie([&] { return ten_sam_tryb(t.tryb(), tryb); });
 }
 
 // A text of the run, and then an answer, or where there is none, a key at the pause that
@@ -1506,13 +1467,7 @@ Start bez_sygnalu(const BezSygnalu &b)
 // Whether the program has ended by itself within 5 s (it is no child of the test's).
 bool skonczyl_sie(const Terminal &t)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (skonczony(t.stan())) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return spelni_sie([&] { return skonczony(t.stan()); });
 }
 
 // The terminal let go: the shell's mode within a moment (the one it puts on itself, where

@@ -29,6 +29,12 @@ struct Powloki {
     bool swoj_tryb; // keeps a mode of its own, which it puts back itself
 };
 
+const std::vector<Powloki> powloki = {{"bash", "kill %1", true},
+                                      {"zsh", "kill %1", true},
+                                      {"fish", "kill (jobs -p %1); kill -CONT (jobs -p %1)", true},
+                                      {"mksh", "kill %1", false},
+                                      {"dash", "kill %1; kill -CONT %1", false}};
+
 void PrintTo(const Powloki &p, std::ostream *os)
 {
     *os << p.nazwa;
@@ -84,36 +90,21 @@ void sprawdz_tryb(Sesja &s)
 // mode.
 bool przy_pauzie(const Sesja &s)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (s.p.pierwszy_plan() == getpgid(s.program) &&
-            (s.p.tryb().c_lflag & (ECHO | ICANON)) == 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
-
-template <typename Warunek> bool w_ciagu_5_s(Warunek warunek)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (warunek()) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return spelni_sie([&] {
+        return s.p.pierwszy_plan() == getpgid(s.program) &&
+               (s.p.tryb().c_lflag & (ECHO | ICANON)) == 0;
+    });
 }
 
 bool skonczyl(const Sesja &s)
 {
-    return w_ciagu_5_s([&] { return skonczony(stan_procesu(s.program)); });
+    return spelni_sie([&] { return skonczony(stan_procesu(s.program)); });
 }
 
 // Stopped, and the shell at its prompt.
 void zatrzymany(Sesja &s)
 {
-    ASSERT_TRUE(w_ciagu_5_s([&] { return stan_procesu(s.program) == 'T'; })) << "not stopped";
+    ASSERT_TRUE(spelni_sie([&] { return stan_procesu(s.program) == 'T'; })) << "not stopped";
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
 }
 
@@ -121,30 +112,43 @@ void zatrzymany(Sesja &s)
 // stopped again: its read there brought SIGTTIN.
 void znow_zatrzymany(const Sesja &s, std::uint64_t przy_zatrzymaniu)
 {
-    ASSERT_TRUE(w_ciagu_5_s([&] {
+    ASSERT_TRUE(spelni_sie([&] {
         return przelaczenia(s.program) > przy_zatrzymaniu && stan_procesu(s.program) == 'T';
     })) << "not stopped again by its read in the background";
 }
 
 // Typed at the shell, up to the program's first pause: through `sh -c` as a script,
 // make or timeout start it, or as it is.
-void do_pauzy(Sesja &s, bool przez_sh)
+std::string wiersz_programu()
 {
     std::string linia;
     for (const auto &slowo : polecenie()) {
         linia += (linia.empty() ? "'" : " '") + slowo + "'";
     }
-    s.p.pisz((przez_sh ? "sh -c \"" + linia + "; true\"" : linia) + "\r");
+    return linia;
+}
+
+// The command line typed, up to the result of the first exercise.
+void do_wyniku(Sesja &s, const std::string &linia)
+{
+    s.p.pisz(linia + "\r");
     ASSERT_TRUE(s.p.czekaj_na(temperatura)) << "screen:\n" << bez_sterowania(s.p.ekran());
     s.p.pisz("20 150\r");
     ASSERT_TRUE(s.p.czekaj_na("OK")) << "screen:\n" << bez_sterowania(s.p.ekran());
     s.program = program_w_sesji(s.p.pid());
     ASSERT_GT(s.program, 0);
-    ASSERT_TRUE(przy_pauzie(s)) << "no pause";
 }
 
-// From a waiting pause to the end of the run, and the shell's prompt.
-void do_konca(Sesja &s)
+void do_pauzy(Sesja &s, bool przez_sh)
+{
+    const std::string linia = wiersz_programu();
+    do_wyniku(s, przez_sh ? "sh -c \"" + linia + "; true\"" : linia);
+    ASSERT_TRUE(!::testing::Test::HasFailure() && przy_pauzie(s)) << "no pause";
+}
+
+// From a waiting pause to the end of the run, or from the count's prompt after it, and
+// the shell's prompt.
+void do_konca(Sesja &s, std::size_t od = 0)
 {
     const std::vector<std::pair<std::string, std::string>> kroki = {{"", "x"},
                                                                     {ile_katow, "5 2 1\r"},
@@ -153,7 +157,8 @@ void do_konca(Sesja &s)
                                                                     {"nieparzysta.", "x"},
                                                                     {"Wprowadz a: ", "12 4\r"},
                                                                     {"przez b.", "x"}};
-    for (const auto &[napis, wpisz] : kroki) {
+    for (auto krok = kroki.begin() + static_cast<std::ptrdiff_t>(od); krok != kroki.end(); ++krok) {
+        const auto &[napis, wpisz] = *krok;
         ASSERT_TRUE(s.p.czekaj_na(napis)) << "screen:\n" << bez_sterowania(s.p.ekran());
         if (wpisz == "x") {
             ASSERT_TRUE(przy_pauzie(s)) << "no pause after " << napis;
@@ -280,10 +285,7 @@ TEST_P(PoAkcji, TheShellWorksAsBefore)
 INSTANTIATE_TEST_SUITE_P(
     RealShells, PoAkcji,
     ::testing::Combine(
-        ::testing::Values(Powloki{"bash", "kill %1", true}, Powloki{"zsh", "kill %1", true},
-                          Powloki{"fish", "kill (jobs -p %1); kill -CONT (jobs -p %1)", true},
-                          Powloki{"mksh", "kill %1", false},
-                          Powloki{"dash", "kill %1; kill -CONT %1", false}),
+        ::testing::ValuesIn(powloki),
         ::testing::Values(Akcja{"CtrlZThenFg", {ctrl_z, sprawdz_tryb, fg}},
                           Akcja{"CtrlZSttyThenFg", {ctrl_z, stty_intr, fg}},
                           Akcja{"SigstopThenFg", {sigstop, fg}},
@@ -294,5 +296,132 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) {
         return std::string(std::get<0>(info.param).nazwa) + "_" + std::get<1>(info.param).nazwa;
     });
+
+// ---- SIGSTOP at every step of a pause ----
+//
+// The preload (sygnal_w_kroku.cpp) stops the program just after the k-th terminal call of
+// its first pause, which a plain key ends: before the pause's mode is on, once it is, with
+// the key read, with the terminal read back just before the shell's mode goes on, and
+// after. A dry run lists the calls, so the table grows with the pause. The user then
+// continues the job in the background (`kill -CONT`), where the pause meets the shell's
+// mode, its line editor's included, and then in the foreground; or ends it by the shell's
+// `kill %1`. The shell must work afterwards as after the actions above.
+
+// The command line, with the preload's settings before it, as every one of the shells
+// takes them: for call k, or for a dry run (k 0), which only lists the calls.
+std::string z_preloadem(const Plik &kroki, std::size_t k)
+{
+    std::string linia =
+        std::string("LD_PRELOAD='") + SYGNAL_W_KROKU + "' CWICZENIA_KROKI='" + kroki.nazwa() + "' ";
+    if (k > 0) {
+        linia += "CWICZENIA_KROK=" + std::to_string(k) +
+                 " CWICZENIA_KIEDY=po CWICZENIA_SYGNAL=" + std::to_string(SIGSTOP) + " ";
+    }
+    return linia + wiersz_programu();
+}
+
+// `fg`, and the run to its end: from the first pause, or where its key was read before the
+// stop, from the count's prompt, written in the background already.
+void fg_po_kroku(Sesja &s, bool klawisz_przeczytany)
+{
+    s.p.pisz("fg\r");
+    if (!klawisz_przeczytany) {
+        do_konca(s);
+        return;
+    }
+    ASSERT_TRUE(spelni_sie([&] { return s.p.pierwszy_plan() == getpgid(s.program); }));
+    s.p.pisz("5 2 1\r");
+    do_konca(s, 2);
+}
+
+// Up to the stop the preload makes, with the key typed where the pause needs it before,
+// and the shell at its prompt.
+void do_stopu(Sesja &s, const std::string &linia, const Plik &zapis, bool z_klawiszem)
+{
+    do_wyniku(s, linia);
+    if (z_klawiszem && !::testing::Test::HasFailure()) {
+        ASSERT_TRUE(przy_pauzie(s)) << "no pause";
+        s.p.pisz("x");
+    }
+    ASSERT_TRUE(!::testing::Test::HasFailure() && spelni_sie([&] {
+        return zapis.tresc().find('!') != std::string::npos;
+    })) << "calls: "
+        << zapis.tresc();
+    zatrzymany(s);
+    s.przy_zatrzymaniu = przelaczenia(s.program);
+}
+
+class StopWKroku : public ::testing::TestWithParam<std::tuple<Powloki, bool>> {
+protected:
+    void SetUp() override
+    {
+        if (!Powloka::jest(powloka().nazwa)) {
+            GTEST_SKIP() << powloka().nazwa << " is not installed here: this row is not run";
+        }
+        Plik zapis;
+        Sesja s(powloka());
+        ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
+        do_wyniku(s, z_preloadem(zapis, 0));
+        ASSERT_TRUE(!HasFailure() && przy_pauzie(s)) << "no pause";
+        s.p.pisz("x");
+        ASSERT_TRUE(s.p.czekaj_na(ile_katow)) << "screen:\n" << bez_sterowania(s.p.ekran());
+        kroki_ = zapis.tresc();
+        ASSERT_NE(kroki_.find('S'), std::string::npos) << "the dry run: " << kroki_;
+        // The pause reads only a byte that is there: its first read comes with the key.
+        klawisz_od_ = kroki_.find('r') + 1;
+    }
+
+    static const Powloki &powloka() { return std::get<0>(GetParam()); }
+
+    // One session, the stop just after call k.
+    void sesja(std::size_t k) const
+    {
+        Plik zapis;
+        Sesja s(powloka());
+        ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
+        s.tryb = sprawdz(s.p);
+        const bool z_klawiszem = k >= klawisz_od_;
+        do_stopu(s, z_preloadem(zapis, k), zapis, z_klawiszem);
+        if (HasFailure()) {
+            return;
+        }
+        if (std::get<1>(GetParam())) {
+            zabij(s);
+        } else {
+            for (const auto krok : {kill_cont, sprawdz_tryb}) {
+                if (!HasFailure()) {
+                    krok(s);
+                }
+            }
+            if (!HasFailure()) {
+                fg_po_kroku(s, z_klawiszem);
+            }
+        }
+        if (!HasFailure()) {
+            sprawdz_tryb(s);
+        }
+    }
+
+    std::string kroki_;
+    std::size_t klawisz_od_ = 0; // the first call that needs the key
+};
+
+TEST_P(StopWKroku, TheShellWorksAsBefore)
+{
+    for (std::size_t k = 1; k <= kroki_.size(); ++k) {
+        SCOPED_TRACE("SIGSTOP after call " + std::to_string(k) + " of " + kroki_);
+        sesja(k);
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SigstopAtEveryStep, StopWKroku,
+                         ::testing::Combine(::testing::ValuesIn(powloki), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).nazwa) +
+                                    (std::get<1>(info.param) ? "_ThenKill" : "_ThenKillContAndFg");
+                         });
 
 } // namespace

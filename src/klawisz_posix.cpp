@@ -52,9 +52,9 @@ int tty = -1;
 termios tryb_powloki{};
 termios tryb_pauzy{}; // as the pause last put it on the terminal
 bool nasz = false;    // the terminal has the pause's mode, as the pause last put it
-// The program stopped unseen (SIGSTOP) with the pause's mode on, and went on where it
-// could not take the mode again: the shell may keep that mode as the job's and put it
-// back at `fg` (fish and mksh do), and then it is the pause's, not the shell's.
+// The pause lost the foreground with its mode on, as after a stop no handler saw
+// (SIGSTOP) and a continue in the background: the shell may keep that mode as the job's
+// and put it back at `fg` (fish and mksh do), and then it is the pause's, not the shell's.
 bool zostawiony = false;
 sigset_t przejete; // the signals whose handlers are ours for the pause
 sigset_t otwarte;  // the caller's mask, let in while the pause waits or reads
@@ -195,8 +195,10 @@ void wez_tryb()
     if (tcgetattr(tty, &teraz) != 0) {
         return;
     }
-    tryb_powloki = powloki(teraz);
-    termios pauzy = tryb_powloki;
+    // Kept only with the pause's mode on: a mode the pause met in the background (the
+    // line editor's) is not the one to give back where the shell returns the pause's own.
+    const termios powloki_teraz = powloki(teraz);
+    termios pauzy = powloki_teraz;
     // Every key reaches the pause, Ctrl+S and Ctrl+Q included, which flow control would
     // keep (and with IEXTEN, on macOS and the BSDs, Ctrl+V and Ctrl+O). Keep ISIG: Ctrl+C
     // and Ctrl+Z act as everywhere else in the program. A read returns each byte as it
@@ -208,10 +210,12 @@ void wez_tryb()
     if (na_pierwszym_planie(pauzy)) {
         nasz = true;
         zostawiony = false;
+        tryb_powloki = powloki_teraz;
         tryb_pauzy = pauzy;
     } else if (nasz) {
-        w_miejsce_swojego(teraz, tryb_powloki);
+        w_miejsce_swojego(teraz, powloki_teraz);
         nasz = false;
+        zostawiony = true;
     }
 }
 
@@ -289,12 +293,10 @@ extern "C" void przy_sygnale(int sig)
 }
 
 // SIGCONT continues the program whatever its handler; ours takes the pause's mode again,
-// also after a stop no handler saw (SIGSTOP). Where that stop found the pause's mode on,
-// the shell may have kept it as the job's.
+// also after a stop no handler saw (SIGSTOP).
 extern "C" void przy_wznowieniu(int /*sig*/)
 {
     const int blad = errno;
-    zostawiony = zostawiony || nasz;
     wez_tryb();
     errno = blad;
 }
@@ -356,6 +358,7 @@ bool do_odczytu(bool gotowy)
         return true; // the groups cannot be seen: the read's own job control decides
     }
     if (tcgetpgrp(tty) != grupa) {
+        zostawiony = zostawiony || nasz;
         oddaj_tryb();
         return true;
     }
@@ -438,6 +441,25 @@ void czytaj_klawisz()
     }
 }
 
+// A pause that lost the foreground with its mode on ends in the foreground: the shell may
+// put that mode back at `fg`, after the pause is over, when only the pause could tell it
+// from the shell's own. A read of nothing from the background brings SIGTTIN, which stops
+// the job until `fg` (its handler then takes the mode again), or fails where the process
+// group is orphaned; in the foreground it returns at once and reads nothing.
+void do_pierwszego_planu()
+{
+    if (!zostawiony || nasz) {
+        return;
+    }
+    sigprocmask(SIG_SETMASK, &otwarte, nullptr);
+    unsigned char nic = 0;
+    const ssize_t n = read(tty, &nic, 0);
+    zablokuj();
+    if (n == 0 && !nasz) {
+        wez_tryb();
+    }
+}
+
 } // namespace
 
 void klawisz()
@@ -455,7 +477,17 @@ void klawisz()
         przejmij_sygnaly();
         wez_tryb();
         czytaj_klawisz();
+        do_pierwszego_planu();
         oddaj_tryb();
+        // A stop no handler saw among the last steps, whose SIGCONT waits: the mode the
+        // shell keeps for the job may be the pause's, read just before the stop.
+        sigset_t czekajace;
+        sigpending(&czekajace);
+        if (sigismember(&czekajace, SIGCONT) == 1 && sigismember(&przejete, SIGCONT) == 1) {
+            zostawiony = true;
+            do_pierwszego_planu();
+            oddaj_tryb();
+        }
         oddaj_sygnaly();
         tty = -1;
     }

@@ -530,17 +530,23 @@ void PrintTo(const MiedzyBajtami &m, std::ostream *os)
 
 class ResztaKlawisza : public ::testing::TestWithParam<std::tuple<MiedzyBajtami, Uruchomienie>> {};
 
-TEST_P(ResztaKlawisza, IsWaitedForOnceAndNotCutShortByASignal)
+// Started the given way with the preload, which notes the waits in `zapis`.
+Start z_reszta(const MiedzyBajtami &m, Uruchomienie uruchomienie, const Plik &zapis)
 {
-    const auto &[m, uruchomienie] = GetParam();
-    Plik zapis;
     Start start = uruchomienie_klawisza(uruchomienie);
     start.srodowisko = {std::string("LD_PRELOAD=") + RESZTA_KLAWISZA,
                         std::string("CWICZENIA_RESZTA=") + zapis.nazwa()};
     if (m.sygnal != 0) {
         start.srodowisko.push_back("CWICZENIA_RESZTA_SYGNAL=" + std::to_string(m.sygnal));
     }
-    Terminal t(start);
+    return start;
+}
+
+TEST_P(ResztaKlawisza, IsWaitedForOnceAndNotCutShortByASignal)
+{
+    const auto &[m, uruchomienie] = GetParam();
+    Plik zapis;
+    Terminal t(z_reszta(m, uruchomienie, zapis));
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     t.pisz("\x1b");
     ASSERT_TRUE(spelni_sie([&] { return !zapis.tresc().empty(); })) << "no wait for the rest";

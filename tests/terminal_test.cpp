@@ -1543,7 +1543,11 @@ INSTANTIATE_TEST_SUITE_P(
         SttyPrzyZatrzymaniu{"SigstopIsigOff", SIGSTOP, nullptr,
                             [](termios &t) { t.c_lflag &= ~static_cast<tcflag_t>(ISIG); }},
         SttyPrzyZatrzymaniu{"SigstopOpostOff", SIGSTOP, nullptr,
-                            [](termios &t) { t.c_oflag &= ~static_cast<tcflag_t>(OPOST); }}),
+                            [](termios &t) { t.c_oflag &= ~static_cast<tcflag_t>(OPOST); }},
+        // One of the pause's own settings, set otherwise than the pause had it: kept too.
+        SttyPrzyZatrzymaniu{"SigstopIxonWhereTheShellHadItOff", SIGSTOP,
+                            [](termios &t) { t.c_iflag &= ~static_cast<tcflag_t>(IXON); },
+                            [](termios &t) { t.c_iflag |= IXON; }}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 
 // The terminal's mode changed from elsewhere while a pause waits (`stty -F` at another

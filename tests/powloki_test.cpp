@@ -158,6 +158,18 @@ void odpowiedz(Sesja &s, const std::string &odpowiedz)
                                                  << bez_sterowania(s.p.ekran());
 }
 
+// A text of the run, then a key where a pause follows it ("x"), or else an answer.
+void dalej(Sesja &s, const std::string &napis, const std::string &wpisz)
+{
+    ASSERT_TRUE(s.p.czekaj_na(napis)) << "screen:\n" << bez_sterowania(s.p.ekran());
+    if (wpisz != "x") {
+        odpowiedz(s, wpisz);
+        return;
+    }
+    ASSERT_TRUE(przy_pauzie(s)) << "no pause after " << napis;
+    s.p.pisz(wpisz);
+}
+
 // From a waiting pause to the end of the run, or from the count's prompt after it, and
 // the shell's prompt.
 void do_konca(Sesja &s, std::size_t od = 0)
@@ -171,14 +183,7 @@ void do_konca(Sesja &s, std::size_t od = 0)
                                                                     {"Wprowadz a: ", "12 4"},
                                                                     {"przez b.", "x"}};
     for (auto krok = kroki.begin() + static_cast<std::ptrdiff_t>(od); krok != kroki.end(); ++krok) {
-        const auto &[napis, wpisz] = *krok;
-        ASSERT_TRUE(s.p.czekaj_na(napis)) << "screen:\n" << bez_sterowania(s.p.ekran());
-        if (wpisz == "x") {
-            ASSERT_TRUE(przy_pauzie(s)) << "no pause after " << napis;
-            s.p.pisz(wpisz);
-        } else {
-            ASSERT_NO_FATAL_FAILURE(odpowiedz(s, wpisz));
-        }
+        ASSERT_NO_FATAL_FAILURE(dalej(s, krok->first, krok->second));
     }
     ASSERT_TRUE(skonczyl(s)) << "the program has not ended";
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());

@@ -530,17 +530,23 @@ void PrintTo(const MiedzyBajtami &m, std::ostream *os)
 
 class ResztaKlawisza : public ::testing::TestWithParam<std::tuple<MiedzyBajtami, Uruchomienie>> {};
 
-TEST_P(ResztaKlawisza, IsWaitedForOnceAndNotCutShortByASignal)
+// Started the given way with the preload, which notes the waits in `zapis`.
+Start z_reszta(const MiedzyBajtami &m, Uruchomienie uruchomienie, const Plik &zapis)
 {
-    const auto &[m, uruchomienie] = GetParam();
-    Plik zapis;
     Start start = uruchomienie_klawisza(uruchomienie);
     start.srodowisko = {std::string("LD_PRELOAD=") + RESZTA_KLAWISZA,
                         std::string("CWICZENIA_RESZTA=") + zapis.nazwa()};
     if (m.sygnal != 0) {
         start.srodowisko.push_back("CWICZENIA_RESZTA_SYGNAL=" + std::to_string(m.sygnal));
     }
-    Terminal t(start);
+    return start;
+}
+
+TEST_P(ResztaKlawisza, IsWaitedForOnceAndNotCutShortByASignal)
+{
+    const auto &[m, uruchomienie] = GetParam();
+    Plik zapis;
+    Terminal t(z_reszta(m, uruchomienie, zapis));
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     t.pisz("\x1b");
     ASSERT_TRUE(spelni_sie([&] { return !zapis.tresc().empty(); })) << "no wait for the rest";
@@ -1537,7 +1543,11 @@ INSTANTIATE_TEST_SUITE_P(
         SttyPrzyZatrzymaniu{"SigstopIsigOff", SIGSTOP, nullptr,
                             [](termios &t) { t.c_lflag &= ~static_cast<tcflag_t>(ISIG); }},
         SttyPrzyZatrzymaniu{"SigstopOpostOff", SIGSTOP, nullptr,
-                            [](termios &t) { t.c_oflag &= ~static_cast<tcflag_t>(OPOST); }}),
+                            [](termios &t) { t.c_oflag &= ~static_cast<tcflag_t>(OPOST); }},
+        // One of the pause's own settings, set otherwise than the pause had it: kept too.
+        SttyPrzyZatrzymaniu{"SigstopIxonWhereTheShellHadItOff", SIGSTOP,
+                            [](termios &t) { t.c_iflag &= ~static_cast<tcflag_t>(IXON); },
+                            [](termios &t) { t.c_iflag |= IXON; }}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 
 // The terminal's mode changed from elsewhere while a pause waits (`stty -F` at another

@@ -341,7 +341,9 @@ std::string z_preloadem(const Plik &kroki, std::size_t k)
 }
 
 // `fg`, and the run to its end: from the first pause, or where its key was read before the
-// stop, from the count's prompt, written in the background already.
+// stop, from the count's prompt, once the program holds the terminal in a mode with echo
+// and line editing (the pause may end only after `fg`, and a line typed before then would
+// be neither echoed nor edited, whatever the pause then gives back).
 void fg_po_kroku(Sesja &s, bool klawisz_przeczytany)
 {
     s.p.pisz("fg\r");
@@ -349,7 +351,11 @@ void fg_po_kroku(Sesja &s, bool klawisz_przeczytany)
         do_konca(s);
         return;
     }
-    ASSERT_TRUE(spelni_sie([&] { return s.p.pierwszy_plan() == getpgid(s.program); }));
+    ASSERT_TRUE(spelni_sie([&] {
+        return s.p.pierwszy_plan() == getpgid(s.program) &&
+               (s.p.tryb().c_lflag & (ECHO | ICANON)) == (ECHO | ICANON);
+    })) << "the count's prompt does not read a line with echo; screen:\n"
+        << bez_sterowania(s.p.ekran());
     ASSERT_NO_FATAL_FAILURE(odpowiedz(s, "5 2 1"));
     do_konca(s, 2);
 }

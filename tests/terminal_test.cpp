@@ -928,7 +928,10 @@ TEST_F(JakoUnshare, FgGivesThePauseItsModeAtOnce)
 }
 
 // Ctrl+Z at the first pause, then `bg`: the pause's read in the background stops the job
-// again.
+// again, and the program waits out that stop too. Anything else comes only then, as at a
+// shell's prompt: the job stops the moment a change of mode of the program's is refused,
+// before the program is done (where `bg` came before it saw Ctrl+Z, it then puts the
+// shell's mode back, over whatever a stty has set meanwhile).
 void zatrzymany_w_tle(Terminal &t)
 {
     czeka_po(t, "OK");
@@ -936,6 +939,7 @@ void zatrzymany_w_tle(Terminal &t)
     ASSERT_TRUE(t.wstrzymany());
     t.w_tle();
     ASSERT_TRUE(t.wstrzymany()) << "a read in the background stops the job";
+    ASSERT_EQ(t.ustalony_stan(), 'S') << "not waiting while its job is stopped";
 }
 
 // Found by the pause explorer (badacz_pauzy_test.cpp): stopped at a pause, continued in
@@ -947,6 +951,10 @@ TEST_F(JakoUnshare, ASettingChangedAtTheShellIsKeptThroughASignalThatWaitedForFg
     Terminal t(jak_unshare_w_powloce(&odpowiedzi_z_potoku));
     ASSERT_NO_FATAL_FAILURE(zatrzymany_w_tle(t));
     const termios powloki = po_stty_intr(t, '\x07');
+    // The program looks at the terminal once a second while its job is stopped. `fg` comes
+    // once it waits again, as it long has when a user types `fg`: a mode it read before
+    // the stty would otherwise reach the terminal once the job has it.
+    ASSERT_EQ(t.ustalony_stan(), 'S') << "not waiting while its job is stopped";
     kill(t.pid(), SIGALRM);
     t.na_pierwszy_plan();
     ASSERT_NO_FATAL_FAILURE(cztery_pauzy_z_potoku(t));

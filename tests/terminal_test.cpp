@@ -1487,6 +1487,7 @@ struct SttyPrzyZatrzymaniu {
     int sygnal;               // Ctrl+Z's SIGTSTP, or SIGSTOP, which no handler sees
     void (*przed)(termios &); // the shell's mode before the run, or nullptr
     void (*stty)(termios &);  // run at the shell while the job is stopped
+    int smiertelny = 0;       // sent while the job is stopped, it ends the program at `fg`
 };
 
 void PrintTo(const SttyPrzyZatrzymaniu &s, std::ostream *os)
@@ -1497,8 +1498,9 @@ void PrintTo(const SttyPrzyZatrzymaniu &s, std::ostream *os)
 class SttyWZatrzymaniu : public ::testing::TestWithParam<SttyPrzyZatrzymaniu> {};
 
 // Stopped at a pause, a `stty` at the shell (dash's: on the terminal's mode as it is,
-// which after SIGSTOP is the pause's), `fg` and the run to its end: the shell's mode
-// before the pause, changed as the stty changed it, is the one the run ends with.
+// which after SIGSTOP is the pause's), `fg` and the run to its end, or the end by a
+// deadly signal sent meanwhile: the shell's mode before the pause, changed as the stty
+// changed it, is the one the run ends with.
 TEST_P(SttyWZatrzymaniu, IsKept)
 {
     const auto &p = GetParam();
@@ -1517,8 +1519,15 @@ TEST_P(SttyWZatrzymaniu, IsKept)
     p.stty(teraz);
     t.stty(teraz);
     p.stty(powloki);
+    if (p.smiertelny != 0) {
+        kill(t.pid(), p.smiertelny);
+    }
     t.na_pierwszy_plan();
-    ASSERT_NO_FATAL_FAILURE(do_konca_w_trybie(t, powloki));
+    if (p.smiertelny != 0) {
+        zabity(t, p.smiertelny, powloki);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(do_konca_w_trybie(t, powloki));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1548,6 +1557,10 @@ INSTANTIATE_TEST_SUITE_P(
         SttyPrzyZatrzymaniu{"SigstopNothing", SIGSTOP, nullptr, [](termios &) {}},
         SttyPrzyZatrzymaniu{"SigstopIntrCtrlX", SIGSTOP, nullptr,
                             [](termios &t) { t.c_cc[VINTR] = '\x18'; }},
+        // Neither the pause's mode nor the shell's at `fg`: the pause's settings undone
+        // in the foreground before the signal ends the program.
+        SttyPrzyZatrzymaniu{"SigstopIntrCtrlXThenTerm", SIGSTOP, nullptr,
+                            [](termios &t) { t.c_cc[VINTR] = '\x18'; }, SIGTERM},
         SttyPrzyZatrzymaniu{"SigstopIsigOff", SIGSTOP, nullptr,
                             [](termios &t) { t.c_lflag &= ~static_cast<tcflag_t>(ISIG); }},
         SttyPrzyZatrzymaniu{"SigstopOpostOff", SIGSTOP, nullptr,

@@ -5,13 +5,15 @@ Usage: pauza.py PROGRAM PEER TRIES SECONDS
 
 Each is started on a fresh pseudo-terminal as its controlling terminal (the program
 answered `20 150` at its prompts) and measured once the terminal has the pause's mode
-(ICANON and ECHO off):
+(ICANON and ECHO off); the program twice, as usual and with descriptors 3 to 1100 left
+open to it, so that the terminal it opens lies at 1101, above select()'s FD_SETSIZE:
 - wakeups a second: the voluntary and involuntary context switches in /proc/PID/status
   over SECONDS of waiting, both waiting at once;
 - latency: the time from a byte put into the terminal's input queue (TIOCSTI on the
   slave) to the first byte written after the pause, median of TRIES; one try a start,
   since a key ends a pause, the two taking turns.
-Prints: wakeups a second of the program and of the peer, then their latencies in ms.
+Prints: wakeups a second of the program, of the peer and of the program at descriptor
+1101, then their latencies in ms.
 Needs root: TIOCSTI on a terminal that is not the caller's own takes CAP_SYS_ADMIN.
 Every process it starts dies with it.
 """
@@ -19,6 +21,7 @@ import ctypes
 import fcntl
 import os
 import random
+import resource
 import select
 import signal
 import statistics
@@ -28,13 +31,14 @@ import termios
 import time
 
 LIMIT = 10.0  # seconds any one step may take before the measurement is given up
+WYSOKI = 1101  # the terminal's descriptor in the program's second run
 PR_SET_PDEATHSIG = 1
 
 zywe = {}  # pid -> Proces, every child not yet reaped
 
 
 class Proces:
-    def __init__(self, argv, odpowiedz):
+    def __init__(self, argv, odpowiedz, wysoki=False):
         self.master, self.slave = os.openpty()
         rodzic = os.getpid()
         pid = os.fork()
@@ -48,6 +52,11 @@ class Proces:
                 fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
+                if wysoki:
+                    _, twardy = resource.getrlimit(resource.RLIMIT_NOFILE)
+                    resource.setrlimit(resource.RLIMIT_NOFILE, (WYSOKI + 100, twardy))
+                    for fd in range(3, WYSOKI):
+                        os.dup2(2, fd)
                 os.execv(argv[0], argv)
             finally:
                 os._exit(127)
@@ -113,9 +122,9 @@ class Proces:
         os.close(self.slave)
 
 
-def opoznienie(argv, odpowiedz):
+def opoznienie(argv, odpowiedz, wysoki):
     """Seconds from a byte queued to the first output after the pause, in one try."""
-    p = Proces(argv, odpowiedz)
+    p = Proces(argv, odpowiedz, wysoki)
     try:
         p.czekaj_na_pauze()
         # So that the byte falls at any instant of a clock the pause may keep, such as a
@@ -135,7 +144,7 @@ def opoznienie(argv, odpowiedz):
 
 def pobudki(podmioty, okno):
     """Wakeups a second of each, all waiting at their pause at once."""
-    procesy = [Proces(argv, odpowiedz) for argv, odpowiedz in podmioty]
+    procesy = [Proces(argv, odpowiedz, wysoki) for argv, odpowiedz, wysoki in podmioty]
     try:
         for p in procesy:
             p.czekaj_na_pauze()
@@ -163,19 +172,20 @@ def main():
     proby, okno = int(sys.argv[3]), float(sys.argv[4])
     if os.geteuid() != 0:
         sys.exit("pauza.py needs root: TIOCSTI on a terminal not its own")
-    podmioty = [([sys.argv[1]], b"20 150\r"), ([sys.argv[2]], None)]
+    podmioty = [([sys.argv[1]], b"20 150\r", False), ([sys.argv[2]], None, False),
+                ([sys.argv[1]], b"20 150\r", True)]
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(sig, lambda s, _: sys.exit(128 + s))
     # Ended, and so ending its own, with whatever started it, even one killed by SIGKILL.
     ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
     try:
         wz = pobudki(podmioty, okno)
-        czasy = [[], []]
+        czasy = [[] for _ in podmioty]
         for _ in range(proby):
-            for i, (argv, odpowiedz) in enumerate(podmioty):
-                czasy[i].append(opoznienie(argv, odpowiedz))
+            for i, podmiot in enumerate(podmioty):
+                czasy[i].append(opoznienie(*podmiot))
         ms = [1000 * statistics.median(c) for c in czasy]
-        print("%.1f %.1f %.2f %.2f" % (wz[0], wz[1], ms[0], ms[1]))
+        print(" ".join(["%.1f" % w for w in wz] + ["%.2f" % m for m in ms]))
     except (RuntimeError, OSError) as blad:
         sys.exit("pauza.py: %s" % blad)
     finally:

@@ -57,7 +57,7 @@ python3 bench/pauza.py "$prog" "$work/blokujacy" "$proby" "$okno" >"$work/pauza"
 pomiar=$!
 wait "$pomiar" || { pomiar=; exit 1; }
 pomiar=
-read -r wz_prog wz_peer op_prog op_peer <"$work/pauza"
+read -r wz_prog wz_peer wz_wys op_prog op_peer op_wys <"$work/pauza"
 raport_pauzy=$(cat <<RAPORT
 ## 4. A pause waiting for a key, against a blocking read
 
@@ -67,17 +67,21 @@ pause's mode; the peer, \`bench/blokujacy.c\`, puts the same mode on and blocks 
 of \`/dev/tty\`. Wakeups: voluntary and involuntary context switches in /proc/PID/status
 over $okno s of waiting, both waiting at once. Latency: from a byte put into the input
 queue (TIOCSTI), 0 to 100 ms after the pause's mode is seen, to the first output after the
-pause; a new process for each try, the two taking turns.
+pause; a new process for each try, the three taking turns. cwiczenia runs twice: as
+usual, and with descriptors 3 to 1100 left open to it by its caller, so that the terminal
+it opens lies at 1101, above select()'s FD_SETSIZE.
 
-| measure | cwiczenia | blocking read | target |
-|---|---|---|---|
-| wakeups a second while waiting | $wz_prog | $wz_peer | at most about 1 |
-| a byte queued to its read, median of $proby tries (ms) | $op_prog | $op_peer | a few, as a blocking read |
+| measure | cwiczenia | cwiczenia, terminal at 1101 | blocking read | target |
+|---|---|---|---|---|
+| wakeups a second while waiting | $wz_prog | $wz_wys | $wz_peer | at most about 1 |
+| a byte queued to its read, median of $proby tries (ms) | $op_prog | $op_wys | $op_peer | a few, as a blocking read |
 RAPORT
 )
 # A wake once a second (the foreground check) counts as 1 to 1.2 over 5 s.
 cel "wakeups a second at a waiting pause" "$wz_prog" 1.5
 cel "ms from a key queued to its read at a pause (median)" "$op_prog" 5
+cel "wakeups a second at a waiting pause, terminal at 1101" "$wz_wys" 1.5
+cel "ms from a key queued to its read at a pause, terminal at 1101 (median)" "$op_wys" 5
 if $tylko_pauza; then
   echo "$raport_pauzy"
   koniec

@@ -9,16 +9,17 @@
 // signal's default action, and takes the pause's mode again from the terminal as it is by
 // then. So no signal comes between a decision on the state and its effect.
 //
-// The pause never blocks in a read. It waits in pselect() for the terminal to have input,
-// with signals let in, and reads a byte only where the terminal has one queued (or says
-// it is ready: the end of its input, a hang-up); where it cannot see the process groups,
-// and once it has lost the foreground, it reads without knowing, so that the kernel
-// answers from the background with SIGTTIN, or with an error where the group is
-// orphaned. Its wait ends at least once a second, so it notices within a second when the
-// shell has taken the terminal without any signal to the program (its wrapper died), and
-// the terminal's VMIN stays 1 at every instant: with VMIN 0, a shell left that mode by
+// The pause never blocks in a read. It waits on the terminal (`czekaj`) for input, with
+// signals let in, and reads a byte only where the terminal has one queued (or says it is
+// ready: the end of its input, a hang-up); where it cannot see the process groups, and
+// once it has lost the foreground, it reads without knowing, so that the kernel answers
+// from the background with SIGTTIN, or with an error where the group is orphaned. Its
+// wait ends at least once a second, so it notices within a second when the shell has
+// taken the terminal without any signal to the program (its wrapper died), and the
+// terminal's VMIN stays 1 at every instant: with VMIN 0, a shell left that mode by
 // SIGKILL would read nothing and take it for the end of its input.
 
+#include "czekanie.h"
 #include "klawisz.h"
 
 #include <array>
@@ -41,12 +42,6 @@ namespace {
 // once; this only matters on a slow link.
 constexpr timespec czuwanie{1, 0};
 constexpr timespec reszta{0, 100'000'000};
-// A terminal whose descriptor select() cannot watch (FD_SETSIZE or above: the caller
-// left that many open) is looked at on a clock instead: every 50 ms for a first byte, and
-// ten times 10 ms for each further one.
-constexpr timespec czuwanie_bez_select{0, 50'000'000};
-constexpr timespec krok_reszty{0, 10'000'000};
-constexpr int kroki_reszty = 10;
 
 // What the pause changes in the shell's mode, and nothing else.
 constexpr tcflag_t lokalne_pauzy = ICANON | ECHO | IEXTEN;
@@ -57,8 +52,12 @@ int tty = -1;
 termios tryb_powloki{};
 termios tryb_pauzy{}; // as the pause last put it on the terminal
 bool nasz = false;    // the terminal has the pause's mode, as the pause last put it
-sigset_t przejete;    // the signals whose handlers are ours for the pause
-sigset_t otwarte;     // the caller's mask, let in while the pause waits or reads
+// The pause lost the foreground with its mode on, as after a stop no handler saw
+// (SIGSTOP) and a continue in the background: the shell may keep that mode as the job's
+// and put it back at `fg` (fish and mksh do), and then it is the pause's, not the shell's.
+bool zostawiony = false;
+sigset_t przejete; // the signals whose handlers are ours for the pause
+sigset_t otwarte;  // the caller's mask, let in while the pause waits or reads
 // A SIGTTOU met while the pause put its mode on.
 volatile sig_atomic_t odmowa = 0;
 
@@ -85,28 +84,28 @@ bool taki_sam(const termios &a, const termios &b)
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// The shell's mode, read off the terminal's.
-// - Where the pause's mode is off, the pause gave the shell its mode (a handler does so
-//   before every stop it sees), and whatever the terminal has now is the shell's.
-// - Where it is on as the pause put it, or after a stop no handler saw (SIGSTOP: its
-//   continue is being handled, `wznowienie`, or its SIGCONT waits), what the pause
-//   changes is the shell's from before, and the rest is the terminal's: a `stty` run at
-//   the shell while the program was stopped is kept, except on the pause's own settings.
-// - Where it has changed with no stop, someone else changed it (a `stty` from another
-//   terminal): the mode is theirs as they set it.
-termios powloki(const termios &teraz, bool wznowienie)
+// The shell's mode, read off the terminal's. Where the pause's mode is off, the pause gave
+// the shell its mode (a handler does so before every stop it sees), and whatever the
+// terminal has now is the shell's: a mode the shell put back, or a `stty` typed at it.
+// Where the pause's mode is on, or is back as the pause left it with the shell, each of
+// the pause's settings that still has the value the pause gave it is the shell's from
+// before, and anything else was changed by someone else, who keeps it: a `stty` from
+// another terminal, or one typed at the shell after a stop no handler saw.
+termios powloki(const termios &teraz)
 {
-    sigset_t czekajace;
-    sigpending(&czekajace);
-    const bool po_stopie = wznowienie || sigismember(&czekajace, SIGCONT) == 1;
-    if (!nasz || !(po_stopie || taki_sam(teraz, tryb_pauzy))) {
+    if (!nasz && !(zostawiony && taki_sam(teraz, tryb_pauzy))) {
         return teraz;
     }
+    const tcflag_t lokalne = lokalne_pauzy & ~(teraz.c_lflag ^ tryb_pauzy.c_lflag);
+    const tcflag_t wejsciowe = wejsciowe_pauzy & ~(teraz.c_iflag ^ tryb_pauzy.c_iflag);
     termios tryb = teraz;
-    tryb.c_lflag = (teraz.c_lflag & ~lokalne_pauzy) | (tryb_powloki.c_lflag & lokalne_pauzy);
-    tryb.c_iflag = (teraz.c_iflag & ~wejsciowe_pauzy) | (tryb_powloki.c_iflag & wejsciowe_pauzy);
-    tryb.c_cc[VMIN] = tryb_powloki.c_cc[VMIN];
-    tryb.c_cc[VTIME] = tryb_powloki.c_cc[VTIME];
+    tryb.c_lflag = (teraz.c_lflag & ~lokalne) | (tryb_powloki.c_lflag & lokalne);
+    tryb.c_iflag = (teraz.c_iflag & ~wejsciowe) | (tryb_powloki.c_iflag & wejsciowe);
+    for (const int znak : {VMIN, VTIME}) {
+        if (teraz.c_cc[znak] == tryb_pauzy.c_cc[znak]) {
+            tryb.c_cc[znak] = tryb_powloki.c_cc[znak];
+        }
+    }
     return tryb;
 }
 
@@ -178,7 +177,7 @@ void oddaj_tryb()
 {
     termios teraz{};
     if (nasz && tcgetattr(tty, &teraz) == 0) {
-        const termios tryb = powloki(teraz, false);
+        const termios tryb = powloki(teraz);
         if (!w_miejsce_swojego(teraz, tryb) && !taki_sam(teraz, tryb)) {
             na_pierwszym_planie(tryb);
         }
@@ -188,16 +187,18 @@ void oddaj_tryb()
 
 // Takes the pause's mode, made from the shell's mode as the terminal has it now: at the
 // start, and after every signal (the shell may have run `stty` while the program was
-// stopped). Continued in the background after a stop no handler saw, it gives the shell
-// its mode instead, where the pause's own is still on.
-void wez_tryb(bool wznowienie = false)
+// stopped). From the background it gives the shell its mode instead, where the pause's own
+// is still on.
+void wez_tryb()
 {
     termios teraz{};
     if (tcgetattr(tty, &teraz) != 0) {
         return;
     }
-    tryb_powloki = powloki(teraz, wznowienie);
-    termios pauzy = tryb_powloki;
+    // Kept only with the pause's mode on: a mode the pause met in the background (the
+    // line editor's) is not the one to give back where the shell returns the pause's own.
+    const termios powloki_teraz = powloki(teraz);
+    termios pauzy = powloki_teraz;
     // Every key reaches the pause, Ctrl+S and Ctrl+Q included, which flow control would
     // keep (and with IEXTEN, on macOS and the BSDs, Ctrl+V and Ctrl+O). Keep ISIG: Ctrl+C
     // and Ctrl+Z act as everywhere else in the program. A read returns each byte as it
@@ -208,10 +209,13 @@ void wez_tryb(bool wznowienie = false)
     pauzy.c_cc[VTIME] = 0;
     if (na_pierwszym_planie(pauzy)) {
         nasz = true;
+        zostawiony = false;
+        tryb_powloki = powloki_teraz;
         tryb_pauzy = pauzy;
     } else if (nasz) {
-        w_miejsce_swojego(teraz, tryb_powloki);
+        w_miejsce_swojego(teraz, powloki_teraz);
         nasz = false;
+        zostawiony = true;
     }
 }
 
@@ -293,7 +297,7 @@ extern "C" void przy_sygnale(int sig)
 extern "C" void przy_wznowieniu(int /*sig*/)
 {
     const int blad = errno;
-    wez_tryb(true);
+    wez_tryb();
     errno = blad;
 }
 
@@ -354,27 +358,12 @@ bool do_odczytu(bool gotowy)
         return true; // the groups cannot be seen: the read's own job control decides
     }
     if (tcgetpgrp(tty) != grupa) {
+        zostawiony = zostawiony || nasz;
         oddaj_tryb();
         return true;
     }
     int w_kolejce = 0;
     return gotowy || ioctl(tty, FIONREAD, &w_kolejce) != 0 || w_kolejce > 0;
-}
-
-// Waits, with signals let in, until the terminal has input, a signal comes, or the time
-// is up; returns as pselect() does: above 0 for input, 0 for the time, -1 for a signal.
-// A terminal select() cannot watch is not waited on, only slept for.
-int czekaj(bool pierwszy)
-{
-    if (tty >= FD_SETSIZE) {
-        const timespec &czas = pierwszy ? czuwanie_bez_select : krok_reszty;
-        return pselect(0, nullptr, nullptr, nullptr, &czas, &otwarte);
-    }
-    fd_set terminal;
-    FD_ZERO(&terminal);
-    FD_SET(tty, &terminal);
-    const timespec &czas = pierwszy ? czuwanie : reszta;
-    return pselect(tty + 1, &terminal, nullptr, nullptr, &czas, &otwarte);
 }
 
 // One byte of the key: for its first, waiting as long as it takes, for the rest, as long
@@ -384,8 +373,7 @@ int czekaj(bool pierwszy)
 // `otwarte`.
 bool czytaj_bajt(unsigned char &bajt, bool pierwszy)
 {
-    const int czekania = tty >= FD_SETSIZE ? kroki_reszty : 1;
-    for (int po_czasie = 0, wynik = 0; pierwszy || po_czasie < czekania;) {
+    for (int wynik = -1; pierwszy || wynik != 0;) {
         if (do_odczytu(wynik > 0)) {
             sigprocmask(SIG_SETMASK, &otwarte, nullptr);
             const ssize_t n = read(tty, &bajt, 1);
@@ -398,8 +386,7 @@ bool czytaj_bajt(unsigned char &bajt, bool pierwszy)
                 return false;
             }
         }
-        wynik = czekaj(pierwszy);
-        po_czasie += wynik == 0 ? 1 : 0;
+        wynik = czekaj(tty, pierwszy ? czuwanie : reszta, otwarte);
     }
     return false;
 }
@@ -454,6 +441,25 @@ void czytaj_klawisz()
     }
 }
 
+// A pause that lost the foreground with its mode on ends in the foreground: the shell may
+// put that mode back at `fg`, after the pause is over, when only the pause could tell it
+// from the shell's own. A read of nothing from the background brings SIGTTIN, which stops
+// the job until `fg` (its handler then takes the mode again), or fails where the process
+// group is orphaned; in the foreground it returns at once and reads nothing.
+void do_pierwszego_planu()
+{
+    if (!zostawiony || nasz) {
+        return;
+    }
+    sigprocmask(SIG_SETMASK, &otwarte, nullptr);
+    unsigned char nic = 0;
+    const ssize_t n = read(tty, &nic, 0);
+    zablokuj();
+    if (n == 0 && !nasz) {
+        wez_tryb();
+    }
+}
+
 } // namespace
 
 void klawisz()
@@ -467,10 +473,21 @@ void klawisz()
     if (isatty(fd) == 1) {
         tty = fd;
         nasz = false;
+        zostawiony = false;
         przejmij_sygnaly();
         wez_tryb();
         czytaj_klawisz();
+        do_pierwszego_planu();
         oddaj_tryb();
+        // A stop no handler saw among the last steps, whose SIGCONT waits: the mode the
+        // shell keeps for the job may be the pause's, read just before the stop.
+        sigset_t czekajace;
+        sigpending(&czekajace);
+        if (sigismember(&czekajace, SIGCONT) == 1 && sigismember(&przejete, SIGCONT) == 1) {
+            zostawiony = true;
+            do_pierwszego_planu();
+            oddaj_tryb();
+        }
         oddaj_sygnaly();
         tty = -1;
     }

@@ -1,8 +1,9 @@
 // The program at a pause under the real interactive shells users run, each with its own
 // line editor (bash's readline, zsh's zle, fish's, mksh's) or none (dash), driven as a
 // user at a terminal drives them: whatever the user does to the program at a pause (stop
-// it, continue it, end it, or kill the wrapper it was started through), a line typed at
-// the shell afterwards is echoed and run. A shell that keeps no mode of its own (dash,
+// it, continue it, end it, or kill the wrapper it was started through), the answers typed
+// at the program's later prompts are echoed and can be edited, and a line typed at the
+// shell afterwards is echoed and run. A shell that keeps no mode of its own (dash,
 // mksh) gives its commands the mode the program left, which must be the one from before
 // the run, or the one the user set; the others put theirs back themselves.
 
@@ -129,24 +130,43 @@ void do_pauzy(Sesja &s, bool przez_sh)
     ASSERT_TRUE(!::testing::Test::HasFailure() && przy_pauzie(s)) << "no pause";
 }
 
+// An answer typed at one of the program's prompts, after a digit taken back by Backspace:
+// the prompt reads a line that the terminal echoes and lets the user edit, whatever was
+// done at the pause before. (Without line editing the digit and the Backspace would be
+// read as part of the answer, and the run would go another way.)
+void odpowiedz(Sesja &s, const std::string &odpowiedz)
+{
+    s.p.pisz("9\x7f" + odpowiedz + "\r");
+    ASSERT_TRUE(s.p.czekaj_na(odpowiedz + "\n")) << "the answer was not echoed; screen:\n"
+                                                 << bez_sterowania(s.p.ekran());
+}
+
+// A text of the run, then a key where a pause follows it ("x"), or else an answer.
+void dalej(Sesja &s, const std::string &napis, const std::string &wpisz)
+{
+    ASSERT_TRUE(s.p.czekaj_na(napis)) << "screen:\n" << bez_sterowania(s.p.ekran());
+    if (wpisz != "x") {
+        odpowiedz(s, wpisz);
+        return;
+    }
+    ASSERT_TRUE(przy_pauzie(s)) << "no pause after " << napis;
+    s.p.pisz(wpisz);
+}
+
 // From a waiting pause to the end of the run, or from the count's prompt after it, and
 // the shell's prompt.
 void do_konca(Sesja &s, std::size_t od = 0)
 {
+    // A key at a pause, an answer at a prompt.
     const std::vector<std::pair<std::string, std::string>> kroki = {{"", "x"},
-                                                                    {ile_katow, "5 2 1\r"},
+                                                                    {ile_katow, "5 2 1"},
                                                                     {"wynosi 5", "x"},
-                                                                    {"Wprowadz liczbe: ", "7\r"},
+                                                                    {"Wprowadz liczbe: ", "7"},
                                                                     {"nieparzysta.", "x"},
-                                                                    {"Wprowadz a: ", "12 4\r"},
+                                                                    {"Wprowadz a: ", "12 4"},
                                                                     {"przez b.", "x"}};
     for (auto krok = kroki.begin() + static_cast<std::ptrdiff_t>(od); krok != kroki.end(); ++krok) {
-        const auto &[napis, wpisz] = *krok;
-        ASSERT_TRUE(s.p.czekaj_na(napis)) << "screen:\n" << bez_sterowania(s.p.ekran());
-        if (wpisz == "x") {
-            ASSERT_TRUE(przy_pauzie(s)) << "no pause after " << napis;
-        }
-        s.p.pisz(wpisz);
+        ASSERT_NO_FATAL_FAILURE(dalej(s, krok->first, krok->second));
     }
     ASSERT_TRUE(skonczyl(s)) << "the program has not ended";
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
@@ -304,7 +324,9 @@ std::string z_preloadem(const Plik &kroki, std::size_t k)
 }
 
 // `fg`, and the run to its end: from the first pause, or where its key was read before the
-// stop, from the count's prompt, written in the background already.
+// stop, from the count's prompt, once the program holds the terminal in a mode with echo
+// and line editing (the pause may end only after `fg`, and a line typed before then would
+// be neither echoed nor edited, whatever the pause then gives back).
 void fg_po_kroku(Sesja &s, bool klawisz_przeczytany)
 {
     s.p.pisz("fg\r");
@@ -312,8 +334,12 @@ void fg_po_kroku(Sesja &s, bool klawisz_przeczytany)
         do_konca(s);
         return;
     }
-    ASSERT_TRUE(spelni_sie([&] { return s.p.pierwszy_plan() == getpgid(s.program); }));
-    s.p.pisz("5 2 1\r");
+    ASSERT_TRUE(spelni_sie([&] {
+        return s.p.pierwszy_plan() == getpgid(s.program) &&
+               (s.p.tryb().c_lflag & (ECHO | ICANON)) == (ECHO | ICANON);
+    })) << "the count's prompt does not read a line with echo; screen:\n"
+        << bez_sterowania(s.p.ekran());
+    ASSERT_NO_FATAL_FAILURE(odpowiedz(s, "5 2 1"));
     do_konca(s, 2);
 }
 

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -380,12 +381,14 @@ void PrintTo(const Klawisz &k, std::ostream *os)
     *os << k.nazwa;
 }
 
-// How the program is started for a key: as usual; with macOS's poll() standing in, which
-// answers POLLNVAL for a terminal at once; or with descriptors up to 1030 left open by
-// its caller, so that the terminal it opens lies above select()'s FD_SETSIZE. Each way
+// How the program is started for a key: as usual; as macOS gets it, waiting in select(),
+// with macOS's poll() standing in, which answers POLLNVAL for a terminal at once; with
+// descriptors up to 1030 left open by its caller, so that the terminal it opens lies above
+// select()'s FD_SETSIZE; or as macOS gets it with the terminal at descriptor 1024 exactly,
+// the first that select() cannot watch, where it looks at the terminal on a clock. Each way
 // the rest of a key must still be waited for and read with its first byte, and Esc alone
 // must not wait for a byte that never comes.
-enum class Uruchomienie { zwykle, poll_jak_macos, wysoki_deskryptor };
+enum class Uruchomienie { zwykle, poll_jak_macos, wysoki_deskryptor, zegar_jak_macos };
 
 const char *przyrostek(Uruchomienie u)
 {
@@ -394,6 +397,8 @@ const char *przyrostek(Uruchomienie u)
         return "_PollAsOnMacOs";
     case Uruchomienie::wysoki_deskryptor:
         return "_AboveFdSetsize";
+    case Uruchomienie::zegar_jak_macos:
+        return "_AtFdSetsizeAsOnMacOs";
     default:
         return "";
     }
@@ -402,13 +407,23 @@ const char *przyrostek(Uruchomienie u)
 Start uruchomienie_klawisza(Uruchomienie uruchomienie)
 {
     Start start;
+    if (uruchomienie == Uruchomienie::poll_jak_macos ||
+        uruchomienie == Uruchomienie::zegar_jak_macos) {
+        start.polecenie = {CWICZENIA_JAK_MACOS};
+    }
     if (uruchomienie == Uruchomienie::poll_jak_macos) {
         start.srodowisko = {std::string("LD_PRELOAD=") + POLL_JAK_MACOS};
     } else if (uruchomienie == Uruchomienie::wysoki_deskryptor) {
         start.otwarte_deskryptory = 1028;
+    } else if (uruchomienie == Uruchomienie::zegar_jak_macos) {
+        start.otwarte_deskryptory = FD_SETSIZE - 3; // after 0 to 2, the terminal at FD_SETSIZE
     }
     return start;
 }
+
+const auto uruchomienia =
+    ::testing::Values(Uruchomienie::zwykle, Uruchomienie::poll_jak_macos,
+                      Uruchomienie::wysoki_deskryptor, Uruchomienie::zegar_jak_macos);
 
 class JedenKlawisz : public ::testing::TestWithParam<std::tuple<Klawisz, Uruchomienie>> {};
 
@@ -431,18 +446,15 @@ TEST_P(JedenKlawisz, EndsExactlyOnePause)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, JedenKlawisz,
-                         ::testing::Combine(::testing::ValuesIn(klawisze),
-                                            ::testing::Values(Uruchomienie::zwykle,
-                                                              Uruchomienie::poll_jak_macos,
-                                                              Uruchomienie::wysoki_deskryptor)),
+                         ::testing::Combine(::testing::ValuesIn(klawisze), uruchomienia),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param).nazwa) +
                                     przyrostek(std::get<1>(info.param));
                          });
 
-// A key ends its pause at once: the pause waits on the terminal (or, above FD_SETSIZE,
-// looks at it every 50 ms), not on a slower clock, and Esc alone waits only 100 ms for
-// the rest of a key. The key is typed as soon as the pause's mode is on, when its wait
+// A key ends its pause at once: the pause waits on the terminal (or, as on macOS at
+// FD_SETSIZE and above, looks at it every 50 ms), not on a slower clock, and Esc alone waits only
+// 100 ms for the rest of a key. The key is typed as soon as the pause's mode is on, when its wait
 // has just begun, so that a pause left waiting on a clock shows its whole period (a
 // second, or half of one); the bound is far from both that and the pause's own time.
 class KlawiszOdRazu : public ::testing::TestWithParam<std::tuple<Klawisz, Uruchomienie>> {};
@@ -460,9 +472,99 @@ TEST_P(KlawiszOdRazu, EndsItsPauseWithinAFractionOfASecond)
     EXPECT_LT(std::chrono::steady_clock::now() - od, 300ms);
 }
 
+INSTANTIATE_TEST_SUITE_P(Keys, KlawiszOdRazu,
+                         ::testing::Combine(::testing::Values(Klawisz{"Letter", "x"},
+                                                              Klawisz{"Escape", "\x1b"}),
+                                            uruchomienia),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).nazwa) +
+                                    przyrostek(std::get<1>(info.param));
+                         });
+
+// A signal at a pause that waits on a clock, as on macOS at FD_SETSIZE and above, acts at
+// once, as everywhere else: the clock's sleep lets signals in.
+class NaZegarze : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
+
+TEST_P(NaZegarze, ASignalActsAtOnce)
+{
+    const auto &[klawisz, sygnal] = GetParam();
+    Terminal t(uruchomienie_klawisza(Uruchomienie::zegar_jak_macos));
+    const termios przed = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    if (klawisz.empty()) {
+        kill(t.pid(), sygnal);
+    } else {
+        t.pisz(klawisz);
+    }
+    const int status = t.koniec();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), sygnal);
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, NaZegarze,
+                         ::testing::Values(std::make_tuple("\x03", SIGINT),
+                                           std::make_tuple("", SIGTERM)),
+                         [](const auto &info) {
+                             return std::get<0>(info.param).empty() ? "Term" : "CtrlC";
+                         });
+
+// Between the bytes of one key, held there by the preloaded reszta_klawisza.cpp: after
+// Esc, the rest of a key is waited for once, 100 ms, so the answer typed once that wait has
+// run out reaches the next prompt, not the pause as Alt and a key; and a wait that a
+// signal the pause goes on after cut short (a SIGCONT with no stop) is waited again, so
+// the rest of an arrow typed then still belongs to it.
+const std::string odpowiedz = "5 2 1\r";
+
+struct MiedzyBajtami {
+    const char *nazwa;
+    int sygnal;         // raised just before the wait for the rest, or 0
+    char po;            // how that wait ends: 't' its time ran out, 'i' the signal
+    std::string reszta; // typed then: the rest of the key, or the answer to the next prompt
+};
+
+void PrintTo(const MiedzyBajtami &m, std::ostream *os)
+{
+    *os << m.nazwa;
+}
+
+class ResztaKlawisza : public ::testing::TestWithParam<std::tuple<MiedzyBajtami, Uruchomienie>> {};
+
+// Started the given way with the preload, which notes the waits in `zapis`.
+Start z_reszta(const MiedzyBajtami &m, Uruchomienie uruchomienie, const Plik &zapis)
+{
+    Start start = uruchomienie_klawisza(uruchomienie);
+    start.srodowisko = {std::string("LD_PRELOAD=") + RESZTA_KLAWISZA,
+                        std::string("CWICZENIA_RESZTA=") + zapis.nazwa()};
+    if (m.sygnal != 0) {
+        start.srodowisko.push_back("CWICZENIA_RESZTA_SYGNAL=" + std::to_string(m.sygnal));
+    }
+    return start;
+}
+
+TEST_P(ResztaKlawisza, IsWaitedForOnceAndNotCutShortByASignal)
+{
+    const auto &[m, uruchomienie] = GetParam();
+    Plik zapis;
+    Terminal t(z_reszta(m, uruchomienie, zapis));
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    t.pisz("\x1b");
+    ASSERT_TRUE(spelni_sie([&] { return !zapis.tresc().empty(); })) << "no wait for the rest";
+    ASSERT_EQ(zapis.tresc()[0], m.po) << "the waits: " << zapis.tresc();
+    t.pisz(m.reszta);
+    if (m.reszta != odpowiedz) {
+        ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
+        t.pisz(odpowiedz);
+    }
+    ASSERT_TRUE(t.czekaj_na("o dlugosci boku 2 i promieniu 1 wynosi 5"))
+        << "the count did not get 5 2 1; screen so far:\n"
+        << t.ekran();
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Keys, KlawiszOdRazu,
-    ::testing::Combine(::testing::Values(Klawisz{"Letter", "x"}, Klawisz{"Escape", "\x1b"}),
+    Keys, ResztaKlawisza,
+    ::testing::Combine(::testing::Values(MiedzyBajtami{"EscThenAnAnswer", 0, 't', odpowiedz},
+                                         MiedzyBajtami{"UpWithSigcontBetween", SIGCONT, 'i', "[A"}),
                        ::testing::Values(Uruchomienie::zwykle, Uruchomienie::poll_jak_macos,
                                          Uruchomienie::wysoki_deskryptor)),
     [](const auto &info) {
@@ -826,7 +928,10 @@ TEST_F(JakoUnshare, FgGivesThePauseItsModeAtOnce)
 }
 
 // Ctrl+Z at the first pause, then `bg`: the pause's read in the background stops the job
-// again.
+// again, and the program waits out that stop too. Anything else comes only then, as at a
+// shell's prompt: the job stops the moment a change of mode of the program's is refused,
+// before the program is done (where `bg` came before it saw Ctrl+Z, it then puts the
+// shell's mode back, over whatever a stty has set meanwhile).
 void zatrzymany_w_tle(Terminal &t)
 {
     czeka_po(t, "OK");
@@ -834,6 +939,7 @@ void zatrzymany_w_tle(Terminal &t)
     ASSERT_TRUE(t.wstrzymany());
     t.w_tle();
     ASSERT_TRUE(t.wstrzymany()) << "a read in the background stops the job";
+    ASSERT_EQ(t.ustalony_stan(), 'S') << "not waiting while its job is stopped";
 }
 
 // Found by the pause explorer (badacz_pauzy_test.cpp): stopped at a pause, continued in
@@ -845,6 +951,10 @@ TEST_F(JakoUnshare, ASettingChangedAtTheShellIsKeptThroughASignalThatWaitedForFg
     Terminal t(jak_unshare_w_powloce(&odpowiedzi_z_potoku));
     ASSERT_NO_FATAL_FAILURE(zatrzymany_w_tle(t));
     const termios powloki = po_stty_intr(t, '\x07');
+    // The program looks at the terminal once a second while its job is stopped. `fg` comes
+    // once it waits again, as it long has when a user types `fg`: a mode it read before
+    // the stty would otherwise reach the terminal once the job has it.
+    ASSERT_EQ(t.ustalony_stan(), 'S') << "not waiting while its job is stopped";
     kill(t.pid(), SIGALRM);
     t.na_pierwszy_plan();
     ASSERT_NO_FATAL_FAILURE(cztery_pauzy_z_potoku(t));
@@ -936,10 +1046,12 @@ TEST(NaTerminalu, ASignalTheCallerIgnoresLeavesThePauseWaiting)
 // A pause whose terminal is put back into line mode from elsewhere (`stty icanon -F` at
 // another terminal) reads what the terminal then says is there: Ctrl+D, the end of input
 // in line mode, ends the pause, rather than leave it woken again and again by input it
-// never reads.
-TEST(NaTerminalu, ALineModeSetFromElsewhereLetsCtrlDEndThePause)
+// never reads, or never see it, at any descriptor number.
+class LiniaZZewnatrz : public ::testing::TestWithParam<Uruchomienie> {};
+
+TEST_P(LiniaZZewnatrz, LetsCtrlDEndThePause)
 {
-    Terminal t;
+    Terminal t(uruchomienie_klawisza(GetParam()));
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     termios tryb = t.tryb();
     tryb.c_lflag |= ICANON;
@@ -949,6 +1061,14 @@ TEST(NaTerminalu, ALineModeSetFromElsewhereLetsCtrlDEndThePause)
     ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
     EXPECT_LT(t.czas_procesora_teraz() - czas, 100ms);
 }
+
+// (A clock, as on macOS at FD_SETSIZE, sees only queued bytes: not the end of input.)
+INSTANTIATE_TEST_SUITE_P(LineModeSetFromElsewhere, LiniaZZewnatrz,
+                         ::testing::Values(Uruchomienie::zwykle, Uruchomienie::poll_jak_macos,
+                                           Uruchomienie::wysoki_deskryptor),
+                         [](const auto &info) {
+                             return std::string("CtrlD") + przyrostek(info.param);
+                         });
 
 // Answers pasted one per line before a pause starts: the pause reads the first byte
 // waiting for it, as the console program always has, and the next prompt waits.
@@ -1339,7 +1459,8 @@ void dalej_w_trybie(Terminal &t, const std::string &napis, const std::string &od
 // From the first pause to the end, in whatever mode the shell has set (echo, line ends
 // and line editing as it chose): each pause in the mode made from the shell's, each
 // answer at its prompt, status 0, and the shell's mode at the end.
-void do_konca_w_trybie(Terminal &t, const termios &powloki)
+// From the count's prompt after it, where `od` is 1.
+void do_konca_w_trybie(Terminal &t, const termios &powloki, std::size_t od = 0)
 {
     // The first pause is on already: an empty text is at the end of any screen.
     const std::vector<std::pair<std::string, std::string>> dalej = {{"", ""},
@@ -1349,8 +1470,8 @@ void do_konca_w_trybie(Terminal &t, const termios &powloki)
                                                                     {"nieparzysta.", ""},
                                                                     {"Wprowadz a: ", "12 4\r"},
                                                                     {"przez b.", ""}};
-    for (const auto &[napis, odpowiedz] : dalej) {
-        ASSERT_NO_FATAL_FAILURE(dalej_w_trybie(t, napis, odpowiedz, tryb_pauzy(powloki)));
+    for (auto krok = dalej.begin() + static_cast<std::ptrdiff_t>(od); krok != dalej.end(); ++krok) {
+        ASSERT_NO_FATAL_FAILURE(dalej_w_trybie(t, krok->first, krok->second, tryb_pauzy(powloki)));
     }
     EXPECT_TRUE(zakonczyl_z_zerem(t.koniec()));
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), powloki)) << "not the shell's mode at the end";
@@ -1366,6 +1487,7 @@ struct SttyPrzyZatrzymaniu {
     int sygnal;               // Ctrl+Z's SIGTSTP, or SIGSTOP, which no handler sees
     void (*przed)(termios &); // the shell's mode before the run, or nullptr
     void (*stty)(termios &);  // run at the shell while the job is stopped
+    int smiertelny = 0;       // sent while the job is stopped, it ends the program at `fg`
 };
 
 void PrintTo(const SttyPrzyZatrzymaniu &s, std::ostream *os)
@@ -1376,8 +1498,9 @@ void PrintTo(const SttyPrzyZatrzymaniu &s, std::ostream *os)
 class SttyWZatrzymaniu : public ::testing::TestWithParam<SttyPrzyZatrzymaniu> {};
 
 // Stopped at a pause, a `stty` at the shell (dash's: on the terminal's mode as it is,
-// which after SIGSTOP is the pause's), `fg` and the run to its end: the shell's mode
-// before the pause, changed as the stty changed it, is the one the run ends with.
+// which after SIGSTOP is the pause's), `fg` and the run to its end, or the end by a
+// deadly signal sent meanwhile: the shell's mode before the pause, changed as the stty
+// changed it, is the one the run ends with.
 TEST_P(SttyWZatrzymaniu, IsKept)
 {
     const auto &p = GetParam();
@@ -1396,8 +1519,15 @@ TEST_P(SttyWZatrzymaniu, IsKept)
     p.stty(teraz);
     t.stty(teraz);
     p.stty(powloki);
+    if (p.smiertelny != 0) {
+        kill(t.pid(), p.smiertelny);
+    }
     t.na_pierwszy_plan();
-    ASSERT_NO_FATAL_FAILURE(do_konca_w_trybie(t, powloki));
+    if (p.smiertelny != 0) {
+        zabity(t, p.smiertelny, powloki);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(do_konca_w_trybie(t, powloki));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1427,10 +1557,74 @@ INSTANTIATE_TEST_SUITE_P(
         SttyPrzyZatrzymaniu{"SigstopNothing", SIGSTOP, nullptr, [](termios &) {}},
         SttyPrzyZatrzymaniu{"SigstopIntrCtrlX", SIGSTOP, nullptr,
                             [](termios &t) { t.c_cc[VINTR] = '\x18'; }},
+        // Neither the pause's mode nor the shell's at `fg`: the pause's settings undone
+        // in the foreground before the signal ends the program.
+        SttyPrzyZatrzymaniu{"SigstopIntrCtrlXThenTerm", SIGSTOP, nullptr,
+                            [](termios &t) { t.c_cc[VINTR] = '\x18'; }, SIGTERM},
         SttyPrzyZatrzymaniu{"SigstopIsigOff", SIGSTOP, nullptr,
                             [](termios &t) { t.c_lflag &= ~static_cast<tcflag_t>(ISIG); }},
         SttyPrzyZatrzymaniu{"SigstopOpostOff", SIGSTOP, nullptr,
-                            [](termios &t) { t.c_oflag &= ~static_cast<tcflag_t>(OPOST); }}),
+                            [](termios &t) { t.c_oflag &= ~static_cast<tcflag_t>(OPOST); }},
+        // One of the pause's own settings, set otherwise than the pause had it: kept too.
+        SttyPrzyZatrzymaniu{"SigstopIxonWhereTheShellHadItOff", SIGSTOP,
+                            [](termios &t) { t.c_iflag &= ~static_cast<tcflag_t>(IXON); },
+                            [](termios &t) { t.c_iflag |= IXON; }}),
+    [](const auto &info) { return std::string(info.param.nazwa); });
+
+// The terminal's mode changed from elsewhere while a pause waits (`stty -F` at another
+// terminal), with no stop: what was changed is kept, and each of the pause's own settings
+// that still has the value the pause gave it goes back to the shell's. The rest of the run
+// echoes its answers, each pause in the mode made from that one, which the run ends with.
+struct ZmianaZZewnatrz {
+    const char *nazwa;
+    void (*przed)(termios &); // the shell's mode, as a `stty` made it before the run
+    void (*zmiana)(termios &);
+    std::string klawisz; // what ends the pause in the changed mode
+};
+
+void PrintTo(const ZmianaZZewnatrz &z, std::ostream *os)
+{
+    *os << z.nazwa;
+}
+
+class ZZewnatrz : public ::testing::TestWithParam<ZmianaZZewnatrz> {};
+
+TEST_P(ZZewnatrz, KeepsTheChangeAndGivesTheShellTheRest)
+{
+    const auto &z = GetParam();
+    Start start;
+    start.stty = z.przed;
+    Terminal t(start);
+    termios powloki = t.tryb();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    termios tryb = t.tryb();
+    z.zmiana(tryb);
+    t.z_zewnatrz(tryb);
+    z.zmiana(powloki);
+    t.pisz(z.klawisz);
+    ASSERT_TRUE(t.czekaj_na("OK\r\n" + ile_katow)) << "screen so far:\n" << t.ekran();
+    ASSERT_TRUE(czeka_na_tryb(t, powloki)) << "the count's prompt is not in the shell's mode";
+    ASSERT_NO_FATAL_FAILURE(do_konca_w_trybie(t, powloki, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ZZewnatrz,
+    ::testing::Values(
+        // Line mode and flow control on, the shell's had flow control off (as zsh's has):
+        // a key and Enter end the pause, and both settings are kept.
+        ZmianaZZewnatrz{"LineModeAndFlowControl",
+                        [](termios &t) { t.c_iflag &= ~static_cast<tcflag_t>(IXON); },
+                        [](termios &t) {
+                            t.c_lflag |= ICANON;
+                            t.c_iflag |= IXON;
+                        },
+                        "x\r"},
+        // A setting the pause does not touch.
+        ZmianaZZewnatrz{"IsigOff", nullptr,
+                        [](termios &t) { t.c_lflag &= ~static_cast<tcflag_t>(ISIG); }, "x"},
+        // One of the pause's own settings put back as the shell has it: kept, and the rest
+        // of the pause's mode goes.
+        ZmianaZZewnatrz{"IextenOn", nullptr, [](termios &t) { t.c_lflag |= IEXTEN; }, "x"}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 
 // ---- The terminal let go ----

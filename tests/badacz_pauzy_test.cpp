@@ -1,10 +1,13 @@
 // The pause explored rather than enumerated: RapidCheck draws random sessions of keys,
-// answers, signals and job control, the program runs each on a pseudo-terminal under the
-// harness's job-control shell, and after every action the session is checked against
-// what must hold whatever came before:
+// answers, signals and job control, the program runs each on a pseudo-terminal, as a job
+// under the harness's job-control shell or under a real interactive shell (bash, zsh, fish,
+// mksh, dash: those installed), and after every action the session is checked against what
+// must hold whatever came before:
 // 1. while the program is stopped, and once it is gone however it ended (a hang-up aside),
-//    the terminal has the mode the shell last set;
-// 2. while a pause waits in the foreground, the terminal has the pause's mode;
+//    the terminal has the mode the shell last set; under a real shell, a line typed at it
+//    is echoed and run, and its commands get the mode they had before the run;
+// 2. while a pause waits in the foreground, the terminal has the pause's mode, and at a
+//    prompt the shell's: an answer is echoed, and Backspace edits it;
 // 3. each key press ends exactly one pause, and the next answer reaches its prompt;
 // 4. the program uses next to no processor time while it waits or is stopped;
 // 5. the run ends as its actions say, as the shell reports it: status 0 after the last key,
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -39,11 +43,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +83,7 @@ struct SygnalWKroku {
 };
 
 struct Uruchomienie {
+    std::string powloka; // a real shell's name; empty: the harness's own
     Rodzaj rodzaj = Rodzaj::zadanie;
     bool z_pliku = false;               // answers from a file, the keys from the terminal
     bool w_tle = false;                 // started with `&`
@@ -97,6 +106,52 @@ bool przestrzen_dozwolona()
         return tak;
     }();
     return dozwolona;
+}
+
+// A real interactive shell, as users run it (Powloka in proces.cpp).
+struct PrawdziwaPowloka {
+    const char *nazwa;
+    // How a user there ends a stopped job: SIGTERM, then SIGCONT, to its process group.
+    // dash's `kill %1` sends no SIGCONT, and fish's `kill` takes no %1.
+    const char *zabij;
+    bool swoj_tryb;    // puts a mode of its own back when a job stops (not mksh, dash)
+    bool edytor;       // echoes a command line itself, whatever the terminal's mode (not dash)
+    bool status_po_fg; // `fg` ends with the job's status (fish's with 0)
+};
+
+const std::array<PrawdziwaPowloka, 5> prawdziwe = {{
+    {"bash", "kill %1", true, true, true},
+    {"zsh", "kill %1", true, true, true},
+    {"fish", "kill -- -(jobs -g %1); kill -CONT -- -(jobs -g %1)", true, true, false},
+    {"mksh", "kill %1", false, true, true},
+    {"dash", "kill %1; kill -CONT %1", false, false, true},
+}};
+
+const PrawdziwaPowloka &opis(const std::string &nazwa)
+{
+    return *std::find_if(prawdziwe.begin(), prawdziwe.end(),
+                         [&](const PrawdziwaPowloka &p) { return nazwa == p.nazwa; });
+}
+
+// The real shells installed here; one that is missing is never drawn, which is said once.
+const std::vector<std::string> &zainstalowane()
+{
+    static const std::vector<std::string> nazwy = [] {
+        std::vector<std::string> sa;
+        std::string brak;
+        for (const auto &p : prawdziwe) {
+            if (Powloka::jest(p.nazwa)) {
+                sa.emplace_back(p.nazwa);
+            } else {
+                brak += std::string(" ") + p.nazwa;
+            }
+        }
+        if (!brak.empty()) {
+            std::cout << "Not installed here, so never drawn:" << brak << "\n";
+        }
+        return sa;
+    }();
+    return nazwy;
 }
 
 // ---- The session as the user sees it ----
@@ -181,6 +236,19 @@ std::vector<int> lapalne()
     return s;
 }
 
+// One of them, each default action as often: death, a stop, nothing. Drawn alike, the
+// real-time signals, all deadly, would make nearly every kill the session's end.
+rc::Gen<int> gen_lapalny()
+{
+    std::array<std::vector<int>, 3> wedlug_skutku;
+    for (const int sig : lapalne()) {
+        wedlug_skutku.at(static_cast<std::size_t>(skutek(sig))).push_back(sig);
+    }
+    return rc::gen::oneOf(rc::gen::elementOf(wedlug_skutku[0]),
+                          rc::gen::elementOf(wedlug_skutku[1]),
+                          rc::gen::elementOf(wedlug_skutku[2]));
+}
+
 std::string nazwa(int sig)
 {
     if (sig >= SIGRTMIN && sig <= SIGRTMAX) {
@@ -216,6 +284,8 @@ struct Model {
     bool rozlaczony = false;     // the end: the terminal hung up
     bool raport_powloki = false; // the end: a wrapper may write a line of its own after the
                                  // screen's text, on its child's death
+    bool w_tle = false;          // continued in the background, up to its next stop
+    bool koniec_w_tle = false;   // the end came there, so a shell's `$?` does not tell it
 
     bool w_przestrzeni() const { return u.rodzaj != Rodzaj::zadanie; }
     bool z_powloka() const { return u.rodzaj != Rodzaj::kontener; }
@@ -244,11 +314,13 @@ struct Model {
     {
         gdzie = Gdzie::koniec;
         konczace = std::move(sygnaly);
+        koniec_w_tle = w_tle;
     }
     void zatrzymaj()
     {
         zatrzymany = true;
         nowy_stop = true;
+        w_tle = false;
     }
 
     // The next exercise runs up to its prompt, or through to its pause on answers
@@ -325,6 +397,7 @@ struct Model {
     {
         zatrzymany = false;
         sigstop = false;
+        w_tle = !na_pierwszym_planie;
         if (!oczekujace.empty()) {
             program_ginie(oczekujace);
             return;
@@ -493,6 +566,21 @@ private:
     std::string sciezka_;
 };
 
+// The program's environment: the preload a session asks for.
+std::vector<std::string> srodowisko(const Uruchomienie &u, const std::string &kroki)
+{
+    if (u.zatrzymanie_po_pauzie) {
+        return {std::string("LD_PRELOAD=") + ZATRZYMANIE_PO_PAUZIE};
+    }
+    if (u.w_kroku.krok > 0) {
+        return {std::string("LD_PRELOAD=") + SYGNAL_W_KROKU,
+                "CWICZENIA_KROK=" + std::to_string(u.w_kroku.krok),
+                std::string("CWICZENIA_KIEDY=") + (u.w_kroku.przed ? "przed" : "po"),
+                "CWICZENIA_SYGNAL=" + std::to_string(u.w_kroku.sygnal), "CWICZENIA_KROKI=" + kroki};
+    }
+    return {};
+}
+
 Start start_z(const Uruchomienie &u, const std::string &kroki)
 {
     Start s;
@@ -502,17 +590,32 @@ Start start_z(const Uruchomienie &u, const std::string &kroki)
     s.przez_powloke = u.przez_powloke;
     s.wejscie_z_pliku = u.z_pliku ? plik_odpowiedzi.c_str() : nullptr;
     s.ignorowane = u.ignorowane;
-    if (u.zatrzymanie_po_pauzie) {
-        s.srodowisko = {std::string("LD_PRELOAD=") + ZATRZYMANIE_PO_PAUZIE};
-    }
-    if (u.w_kroku.krok > 0) {
-        s.srodowisko = {std::string("LD_PRELOAD=") + SYGNAL_W_KROKU,
-                        "CWICZENIA_KROK=" + std::to_string(u.w_kroku.krok),
-                        std::string("CWICZENIA_KIEDY=") + (u.w_kroku.przed ? "przed" : "po"),
-                        "CWICZENIA_SYGNAL=" + std::to_string(u.w_kroku.sygnal),
-                        "CWICZENIA_KROKI=" + kroki};
-    }
+    s.srodowisko = srodowisko(u, kroki);
     return s;
+}
+
+// The same start typed at a real shell's prompt: `env` ignores the signals and sets the
+// environment, then runs the program in its own place (so the job is the program, or the
+// wrapper of it, as under the harness's shell).
+std::string wiersz_polecenia(const Uruchomienie &u, const std::string &kroki)
+{
+    std::string linia = "env";
+    for (std::size_t i = 0; i < u.ignorowane.size(); ++i) {
+        linia += (i == 0 ? " --ignore-signal=" : ",") + std::to_string(u.ignorowane[i]);
+    }
+    for (const auto &wpis : srodowisko(u, kroki)) {
+        linia += " '" + wpis + "'";
+    }
+    if (u.przez_powloke) {
+        linia += R"( sh -c '"$@"; true' sh)";
+    }
+    for (const auto &slowo : polecenie()) {
+        linia += " '" + slowo + "'";
+    }
+    if (u.z_pliku) {
+        linia += " < '" + plik_odpowiedzi + "'";
+    }
+    return linia + (u.w_tle ? " &" : "");
 }
 
 // The shell's mode as every session begins: a new terminal's, read where no program has
@@ -530,22 +633,456 @@ const termios &tryb_poczatkowy()
     return tryb;
 }
 
-// The mode the model expects now.
-termios oczekiwany_tryb(const Model &m)
+// A mode as GNU's `stty -g` writes it: the four sets of flags, then each control
+// character, in hexadecimal.
+termios ze_stty(const std::string &zapis)
 {
-    const termios powloki = tryb_powloki(tryb_poczatkowy(), m);
-    return m.gdzie == Gdzie::pauza && !m.zatrzymany ? tryb_pauzy(powloki) : powloki;
+    std::vector<unsigned long> pola;
+    std::istringstream tekst(zapis);
+    for (std::string pole; std::getline(tekst, pole, ':');) {
+        pola.push_back(std::stoul(pole, nullptr, 16));
+    }
+    if (pola.size() < 4 + NCCS) {
+        throw std::runtime_error("not a mode from stty -g: " + zapis);
+    }
+    termios t{};
+    t.c_iflag = static_cast<tcflag_t>(pola[0]);
+    t.c_oflag = static_cast<tcflag_t>(pola[1]);
+    t.c_cflag = static_cast<tcflag_t>(pola[2]);
+    t.c_lflag = static_cast<tcflag_t>(pola[3]);
+    for (std::size_t i = 0; i < NCCS; ++i) {
+        t.c_cc[i] = static_cast<cc_t>(pola[4 + i]);
+    }
+    return t;
 }
+
+// The mode a real shell gives the commands it runs, as a line typed at its prompt shows it
+// on a new terminal; read once for each shell. fish's has flow control off.
+struct TrybKomend {
+    termios tryb{};
+    std::string stty; // as `stty -g` writes it
+};
+
+const TrybKomend &tryb_komend(const std::string &nazwa)
+{
+    static std::map<std::string, TrybKomend> tryby;
+    auto t = tryby.find(nazwa);
+    if (t == tryby.end()) {
+        Powloka p(nazwa);
+        const auto proba = p.przy_zachecie() ? p.proba() : Powloka::Proba{};
+        if (!proba.dziala) {
+            throw std::runtime_error(nazwa +
+                                     ": a line typed at its prompt was not echoed or not "
+                                     "run; screen:\n" +
+                                     bez_sterowania(p.ekran()));
+        }
+        t = tryby.emplace(nazwa, TrybKomend{ze_stty(proba.tryb), proba.tryb}).first;
+    }
+    return t->second;
+}
+
+// The length of the shell's own text at `i` of the screen's visible text, or 0: what a real
+// shell writes while its job runs in the background (after `&` or `bg`) may come between
+// two writes of the program. A line end, the prompt, the mark of a line left unended
+// (zsh's % or #, fish's ⏎) with the spaces after it, or a whole line of a report on a job.
+std::size_t tekst_powloki(const std::string &w, std::size_t i)
+{
+    if (w[i] == '\n') {
+        return 1;
+    }
+    if (w.compare(i, 3, "@@ ") == 0) {
+        return 3;
+    }
+    static const std::array<std::string, 3> znaki = {"%", "#", "\u23ce"};
+    for (const auto &znak : znaki) {
+        const std::size_t za = i + znak.size();
+        if (w.compare(i, znak.size(), znak) == 0 && za < w.size() && w[za] == ' ') {
+            const std::size_t dalej = w.find_first_not_of(' ', za);
+            return (dalej == std::string::npos ? w.size() : dalej) - i;
+        }
+    }
+    const bool raport = (w[i] == '[' && i + 1 < w.size() && std::isdigit(w[i + 1]) != 0) ||
+                        w.compare(i, 6, "fish: ") == 0 || w.compare(i, 5, "zsh: ") == 0 ||
+                        w.compare(i, 9, "Send job ") == 0;
+    const std::size_t koniec = raport ? w.find('\n', i) : std::string::npos;
+    return koniec == std::string::npos ? 0 : koniec + 1 - i;
+}
+
+// Where the program's text ends in the visible text, found from `od` on with only the
+// shell's own text (above) between its characters; nullopt where it is not there.
+std::optional<std::size_t> po_tekscie(const std::string &w, std::size_t od,
+                                      const std::string &tekst)
+{
+    for (std::size_t poczatek = od; poczatek < w.size(); ++poczatek) {
+        std::size_t i = poczatek;
+        std::size_t j = 0;
+        while (j < tekst.size() && i < w.size()) {
+            const std::size_t wtracone = j > 0 ? tekst_powloki(w, i) : 0;
+            if (wtracone > 0) {
+                i += wtracone;
+            } else if (w[i] == tekst[j]) {
+                ++i;
+                ++j;
+            } else {
+                break;
+            }
+        }
+        if (j == tekst.size()) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Where a session's program runs, and how the user there sees and moves it.
+class Otoczenie {
+public:
+    Otoczenie() = default;
+    virtual ~Otoczenie() = default;
+    Otoczenie(const Otoczenie &) = delete;
+    Otoczenie &operator=(const Otoczenie &) = delete;
+
+    using Wymagaj = std::function<void(bool, const std::string &)>;
+
+    virtual void pisz(const std::string &bajty) = 0;
+    virtual pid_t pid() const = 0; // the program's
+    char stan() const { return stan_procesu(pid()); }
+    virtual termios tryb() const = 0;
+    // The screen so far, for a failure's message.
+    virtual std::string ekran() const = 0;
+    // Whether the text shows within the limit, after the text shown last.
+    virtual bool pokazany(const std::string &tekst, std::chrono::milliseconds limit) = 0;
+    // Whatever is written within the time.
+    virtual std::string w_ciagu(std::chrono::milliseconds czas) = 0;
+    // The screen's whole visible text, where the program alone writes on it; nullopt where
+    // a shell writes there too.
+    virtual std::optional<std::string> sam_program() const = 0;
+    // The mode the terminal must have now, the job stopped or not; nullopt where the
+    // terminal is a real shell's, whose line editor has a mode of its own.
+    virtual std::optional<termios> oczekiwany_tryb(const Model &m, bool zatrzymany) const = 0;
+    // Whether the job holds the terminal, once it runs in the foreground.
+    virtual bool na_pierwszym_planie() const = 0;
+    // A stop of the job that the shell has taken the terminal back from, within the limit;
+    // each is reported once.
+    virtual bool wstrzymany(std::chrono::milliseconds limit) = 0;
+
+    virtual void stop() = 0; // kill -STOP to the job's group, which no handler sees
+    virtual void fg() = 0;
+    virtual void bg() = 0;
+    virtual void wznow_z_zewnatrz() = 0; // SIGCONT to the program, from elsewhere than its shell
+    virtual void zabij_zadanie() = 0;    // kill %1
+    // A command line typed at the shell while the job is stopped arrives whole.
+    virtual void linia(const Model &m) = 0;
+    virtual void rozlacz() = 0;
+    virtual void zmien_okno(unsigned short wiersze, unsigned short kolumny) = 0;
+
+    // Once the run has ended: how the shell reports it, what the program left, and that
+    // nothing of the run is left.
+    virtual void sprawdz_koniec(const Model &m, const Wymagaj &wymagaj) = 0;
+};
+
+// The harness's own job-control shell (Terminal), which can also run the program in a PID
+// namespace: told through pipes what to do, it keeps no job's mode and, as bash does,
+// puts its own back once the job stops.
+class Zastepcza final : public Otoczenie {
+public:
+    Zastepcza(const Uruchomienie &u, const std::string &kroki) : t_(start_z(u, kroki)) {}
+
+    Terminal &terminal() { return t_; }
+
+    void pisz(const std::string &bajty) override { t_.pisz(bajty); }
+    pid_t pid() const override { return t_.pid(); }
+    termios tryb() const override { return t_.tryb(); }
+    std::string ekran() const override { return widoczny_zapis(t_.ekran()); }
+    bool pokazany(const std::string &tekst, std::chrono::milliseconds limit) override
+    {
+        return t_.czekaj_na_widoczne(tekst, limit);
+    }
+    std::string w_ciagu(std::chrono::milliseconds czas) override { return t_.w_ciagu(czas); }
+    std::optional<std::string> sam_program() const override { return t_.widoczne(); }
+    std::optional<termios> oczekiwany_tryb(const Model &m, bool zatrzymany) const override
+    {
+        const termios powloki = tryb_powloki(tryb_poczatkowy(), m);
+        if (zatrzymany) {
+            // Stopped by SIGSTOP with no shell: nobody could put the mode back.
+            return m.sigstop && !m.z_powloka() ? std::nullopt : std::optional<termios>(powloki);
+        }
+        return m.gdzie == Gdzie::pauza ? tryb_pauzy(powloki) : powloki;
+    }
+    // It gives the job the terminal before it continues it.
+    bool na_pierwszym_planie() const override { return true; }
+    bool wstrzymany(std::chrono::milliseconds limit) override { return t_.wstrzymany(limit); }
+
+    void stop() override
+    {
+        kill(-getpgid(t_.pid()), SIGSTOP);
+        if (t_.wstrzymany(na_stan)) {
+            t_.przywroc_tryb();
+        }
+    }
+    void fg() override { t_.na_pierwszy_plan(); }
+    void bg() override { t_.w_tle(); }
+    void wznow_z_zewnatrz() override { kill(t_.pid(), SIGCONT); }
+    void zabij_zadanie() override { t_.zabij(); }
+    void linia(const Model & /*m*/) override
+    {
+        t_.pisz("stty -a\r");
+        const std::string linia = t_.linia_powloki(na_stan);
+        if (linia != "stty -a\n") {
+            RC_FAIL("the shell read \"" + widoczny_zapis(linia) + "\", not the line typed");
+        }
+    }
+    void rozlacz() override { t_.rozlacz(); }
+    void zmien_okno(unsigned short wiersze, unsigned short kolumny) override
+    {
+        t_.zmien_okno(wiersze, kolumny);
+    }
+
+    void sprawdz_koniec(const Model &m, const Wymagaj &wymagaj) override
+    {
+        const int status = t_.koniec(na_stan);
+        wymagaj(status != -1, "it did not end");
+        if (m.rozlaczony) {
+            wymagaj(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP),
+                    "after the hang-up, status " + std::to_string(status));
+        } else if (m.konczace.empty()) {
+            wymagaj(zakonczyl_z_zerem(status), "status " + std::to_string(status) + ", not 0");
+        } else {
+            std::string jakie;
+            for (const int sig : m.konczace) {
+                jakie += " " + nazwa(sig);
+            }
+            wymagaj(WIFSIGNALED(status) && m.konczace.count(WTERMSIG(status)) == 1,
+                    "status " + std::to_string(status) + ", not a death by" + jakie);
+        }
+        const std::string ekran = t_.widoczne();
+        if (!m.rozlaczony) {
+            wymagaj(m.raport_powloki ? ekran.compare(0, m.ekran.size(), m.ekran) == 0
+                                     : ekran == m.ekran,
+                    "the screen is not as expected: " + m.ekran);
+        }
+        wymagaj(nikt_nie_zostal(), "a process of the run outlived it");
+        if (!m.rozlaczony) {
+            wymagaj(ten_sam_tryb(t_.tryb(), tryb_powloki(tryb_poczatkowy(), m)),
+                    "ended without the shell's mode: " + opis_trybu(t_.tryb()));
+        }
+    }
+
+private:
+    Terminal t_;
+};
+
+// Once a run under a real shell has ended, the shell alone is left: in its session, and
+// among this process's children, where whatever outlived its parent comes (the subreaper).
+// What is left is killed with the shell's session, or by the next session.
+bool sama_powloka(pid_t powloka)
+{
+    const std::vector<pid_t> sama = {powloka};
+    return czekaj([&] {
+        nikogo_nie_ma(); // reaps what has ended
+        return dzieci(getpid()) == sama && sesji(powloka) == sama;
+    });
+}
+
+// A real interactive shell (Powloka), the program typed at its prompt as a user types it.
+// The shell writes on the screen too (its prompt, the commands typed, its reports on the
+// job), puts a mode of its own on for its line editor, and fish and mksh put back at `fg`
+// the mode a job stopped in.
+class PodPowloka final : public Otoczenie {
+public:
+    PodPowloka(const Uruchomienie &u, const std::string &kroki)
+        : opis_(opis(u.powloka)), komend_(tryb_komend(u.powloka)), p_(u.powloka), w_tle_(u.w_tle)
+    {
+        if (!p_.przy_zachecie()) {
+            throw std::runtime_error(u.powloka + " showed no prompt");
+        }
+        p_.pisz(wiersz_polecenia(u, kroki) + "\r");
+        if (!czekaj([&] { return (program_ = program_w_sesji(p_.pid())) > 0; })) {
+            throw std::runtime_error("the program did not start under " + u.powloka);
+        }
+    }
+
+    void pisz(const std::string &bajty) override { p_.pisz(bajty); }
+    pid_t pid() const override { return program_; }
+    termios tryb() const override { return p_.tryb(); }
+    std::string ekran() const override { return bez_sterowania(p_.ekran()); }
+    bool pokazany(const std::string &tekst, std::chrono::milliseconds limit) override
+    {
+        const auto do_kiedy = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            if (const auto koniec = po_tekscie(bez_sterowania(p_.ekran()), widoczne_od_, tekst)) {
+                widoczne_od_ = *koniec;
+                return true;
+            }
+            const auto zostalo = std::chrono::duration_cast<std::chrono::milliseconds>(
+                do_kiedy - std::chrono::steady_clock::now());
+            if (zostalo <= 0ms) {
+                return false;
+            }
+            const std::size_t bylo = p_.ekran().size();
+            p_.czekaj([&](const std::string & /*t*/) { return p_.ekran().size() > bylo; }, zostalo);
+        }
+    }
+    std::string w_ciagu(std::chrono::milliseconds czas) override
+    {
+        const std::size_t bylo = p_.ekran().size();
+        p_.czekaj([](const std::string & /*t*/) { return false; }, czas);
+        return p_.ekran().substr(bylo);
+    }
+    std::optional<std::string> sam_program() const override { return std::nullopt; }
+    std::optional<termios> oczekiwany_tryb(const Model &m, bool zatrzymany) const override
+    {
+        if (zatrzymany) {
+            return std::nullopt;
+        }
+        return m.gdzie == Gdzie::pauza ? tryb_pauzy(komend_.tryb) : komend_.tryb;
+    }
+    bool na_pierwszym_planie() const override { return p_.pierwszy_plan() == getpgid(program_); }
+    // The program has stopped since it last ran (its context switches grow only while it
+    // runs), and the shell has the terminal back and knows of the stop: where it took the
+    // terminal from the job, it shows its prompt again; a job that stops in the background
+    // leaves the shell at its prompt, to learn of the stop whenever it takes its SIGCHLD.
+    bool wstrzymany(std::chrono::milliseconds limit) override
+    {
+        const bool nowy = spelni_sie(
+            [&] {
+                return stan() == 'T' && przelaczenia(program_) != przy_stopie_ &&
+                       p_.pierwszy_plan() == p_.pid();
+            },
+            limit);
+        if (!nowy) {
+            return false;
+        }
+        przy_stopie_ = przelaczenia(program_);
+        return w_tle_ ? zna_stop() : p_.przy_zachecie(na_stan);
+    }
+
+    void stop() override
+    {
+        p_.oznacz();
+        kill(-getpgid(program_), SIGSTOP);
+        if (!wstrzymany(na_stan)) {
+            RC_FAIL("kill -STOP: the job did not stop, or " + std::string(opis_.nazwa) +
+                    " showed no prompt; screen:\n" + ekran());
+        }
+    }
+    // The shell writes what it writes for `fg` before it hands the job the terminal, or
+    // before its prompt where the job dies of a signal that waited: read here, so that the
+    // checks that nothing is written while the pause waits see only the program's.
+    void fg() override
+    {
+        w_tle_ = false;
+        po_fg_ = true;
+        p_.pisz("fg\r");
+        spelni_sie([&] { return na_pierwszym_planie() || skonczony(stan()); });
+        p_.czekaj([](const std::string & /*t*/) { return false; }, 10ms);
+    }
+    void bg() override
+    {
+        w_tle_ = true;
+        p_.pisz("bg\r");
+    }
+    void wznow_z_zewnatrz() override
+    {
+        w_tle_ = true;
+        kill(program_, SIGCONT);
+    }
+    void zabij_zadanie() override
+    {
+        w_tle_ = true;
+        p_.pisz(std::string(opis_.zabij) + "\r");
+    }
+    void linia(const Model &m) override
+    {
+        const auto proba = p_.proba();
+        if (!proba.dziala) {
+            RC_FAIL("a line typed at the shell was not echoed or not run; screen:\n" + ekran());
+        }
+        if (tryb_komend_znany(m) && proba.tryb != komend_.stty) {
+            RC_FAIL("the shell's commands get the mode " + proba.tryb + ", not " + komend_.stty);
+        }
+    }
+    void rozlacz() override { p_.rozlacz(); }
+    void zmien_okno(unsigned short wiersze, unsigned short kolumny) override
+    {
+        p_.zmien_okno(wiersze, kolumny);
+    }
+
+    void sprawdz_koniec(const Model &m, const Wymagaj &wymagaj) override
+    {
+        if (m.rozlaczony) { // the shell, too, dies of it
+            wymagaj(nikt_nie_zostal(), "the shell or a process of the run outlived the hang-up");
+            return;
+        }
+        wymagaj(czekaj([&] { return skonczony(stan()); }), "it did not end");
+        // The shell never left its prompt where the job ended in the background (and a
+        // wrapper may write after it).
+        wymagaj(m.koniec_w_tle ? czekaj([&] { return p_.pierwszy_plan() == p_.pid(); })
+                               : p_.przy_zachecie(na_stan),
+                "no prompt once the run ended");
+        const auto proba = p_.proba();
+        wymagaj(proba.dziala, "after the run, a line typed at the shell was not echoed or not run");
+        // A job that ended in the background leaves `$?` to the command typed last.
+        if (!m.koniec_w_tle && (opis_.status_po_fg || !po_fg_)) {
+            std::set<std::string> statusy;
+            for (const int sig : m.konczace) {
+                statusy.insert(std::to_string(128 + sig));
+            }
+            if (statusy.empty()) {
+                statusy.insert("0");
+            }
+            wymagaj(statusy.count(proba.status) == 1,
+                    "the shell reports the run's status as " + proba.status);
+        }
+        wymagaj(proba.tryb == komend_.stty, "after the run, the shell's commands get the mode " +
+                                                proba.tryb + ", not " + komend_.stty);
+        wymagaj(sama_powloka(p_.pid()), "a process of the run outlived it");
+    }
+
+private:
+    // `jobs` until it says that the job has stopped, as a user looks before moving it: a
+    // shell moves a job by what it knows of it (mksh's `kill %1` continues only a job it
+    // knows stopped).
+    bool zna_stop()
+    {
+        return czekaj([&] {
+            p_.pisz("jobs\r");
+            if (!p_.przy_zachecie()) {
+                return false;
+            }
+            const std::string jobs = p_.od_znaku();
+            return jobs.find("topped") != std::string::npos ||
+                   jobs.find("suspended") != std::string::npos;
+        });
+    }
+
+    // Whether the shell's commands have their mode while the job is stopped: not after
+    // SIGSTOP at a pause under a shell that keeps no mode of its own, since no handler could
+    // put the shell's back (the manual pages say so).
+    bool tryb_komend_znany(const Model &m) const
+    {
+        return opis_.swoj_tryb || !(m.sigstop && m.gdzie == Gdzie::pauza);
+    }
+
+    const PrawdziwaPowloka &opis_;
+    const TrybKomend &komend_;
+    Powloka p_;
+    pid_t program_ = -1;
+    bool w_tle_;                    // continued, or started, in the background
+    bool po_fg_ = false;            // continued in the foreground by `fg` at least once
+    std::uint64_t przy_stopie_ = 0; // the program's context switches at the last stop taken
+    std::size_t widoczne_od_ = 0;   // where the text shown last ends, in the visible text
+};
 
 class Sesja {
 public:
     explicit Sesja(const Model &m)
-        : kroki_(m.u.w_kroku.krok > 0), t_(start_z(m.u, kroki_.sciezka()))
+        : kroki_(m.u.w_kroku.krok > 0), o_(otoczenie(m.u, kroki_.sciezka()))
     {
         sprawdz(m);
     }
 
-    Terminal &t() { return t_; }
+    Otoczenie &o() { return *o_; }
     const Model &model() const { return m_; }
 
     void wymagaj(bool warunek, const std::string &co) const
@@ -553,7 +1090,7 @@ public:
         if (!warunek) {
             const std::string kroki =
                 m_.u.w_kroku.krok > 0 ? "\nthe pause's calls: " + kroki_.tresc() : "";
-            RC_FAIL(co + kroki + "\nscreen so far:\n" + widoczny_zapis(t_.ekran()));
+            RC_FAIL(co + kroki + "\nscreen so far:\n" + o_->ekran());
         }
     }
 
@@ -568,6 +1105,14 @@ public:
     }
 
 private:
+    static std::unique_ptr<Otoczenie> otoczenie(const Uruchomienie &u, const std::string &kroki)
+    {
+        if (u.powloka.empty()) {
+            return std::make_unique<Zastepcza>(u, kroki);
+        }
+        return std::make_unique<PodPowloka>(u, kroki);
+    }
+
     // The stop of the preloaded SIGTSTP, which comes once its marker is in the steps file,
     // after the report that has just been read: the shell has its mode and the program is
     // stopped, as after any stop; `fg` then undoes it, as a user would.
@@ -575,13 +1120,15 @@ private:
     {
         wymagaj(mozliwy_stop_w_kroku(), "the job stopped by itself");
         przyjety_ = true;
-        const termios powloki = tryb_powloki(tryb_poczatkowy(), m_);
-        wymagaj(czekaj([&] { return zgodny(t_.tryb(), powloki); }),
-                "stopped by the SIGTSTP raised in a step, not the shell's mode: " +
-                    opis_trybu(t_.tryb()) + ", expected " + opis_trybu(powloki));
-        wymagaj(czekaj([&] { return t_.stan() == 'T'; }),
-                std::string("stopped by the SIGTSTP raised in a step, process state ") + t_.stan());
-        t_.na_pierwszy_plan();
+        if (const auto powloki = o_->oczekiwany_tryb(m_, true)) {
+            wymagaj(czekaj([&] { return zgodny(o_->tryb(), *powloki); }),
+                    "stopped by the SIGTSTP raised in a step, not the shell's mode: " +
+                        opis_trybu(o_->tryb()) + ", expected " + opis_trybu(*powloki));
+        }
+        wymagaj(czekaj([&] { return o_->stan() == 'T'; }),
+                std::string("stopped by the SIGTSTP raised in a step, process state ") +
+                    o_->stan());
+        o_->fg();
     }
     bool mozliwy_stop_w_kroku() const
     {
@@ -590,7 +1137,7 @@ private:
     // Undoes the stop of the preloaded SIGTSTP when it is reported within the limit.
     bool stop_w_kroku(std::chrono::milliseconds limit)
     {
-        if (!mozliwy_stop_w_kroku() || !t_.wstrzymany(limit)) {
+        if (!mozliwy_stop_w_kroku() || !o_->wstrzymany(limit)) {
             return false;
         }
         cofnij_stop_w_kroku();
@@ -626,8 +1173,7 @@ private:
     {
         if (m.ekran.size() > pokazane_) {
             const std::string nowe = m.ekran.substr(pokazane_);
-            const bool pokazany =
-                czekaj([&] { return przerwany() || t_.czekaj_na_widoczne(nowe, 20ms); });
+            const bool pokazany = czekaj([&] { return przerwany() || o_->pokazany(nowe, 20ms); });
             if (przerwany_ || !zgadza_sie(pokazany, "never shown: " + nowe)) {
                 return false;
             }
@@ -638,50 +1184,63 @@ private:
 
     bool tryb_zgodny(const Model &m) const
     {
-        // Stopped by SIGSTOP with no shell: nobody could put the mode back.
-        return (m.sigstop && !m.z_powloka()) || zgodny(t_.tryb(), oczekiwany_tryb(m));
+        const auto tryb = o_->oczekiwany_tryb(m, m.zatrzymany);
+        return !tryb || zgodny(o_->tryb(), *tryb);
+    }
+    std::string opis_oczekiwanego(const Model &m) const
+    {
+        const auto tryb = o_->oczekiwany_tryb(m, m.zatrzymany);
+        return tryb ? opis_trybu(*tryb) : "none";
     }
 
     bool sprawdz_stan(const Model &m)
     {
         if (m.nowy_stop) {
-            wymagaj(t_.wstrzymany(na_stan), "the job did not stop");
+            wymagaj(o_->wstrzymany(na_stan), "the job did not stop");
         }
         const bool pauza = m.gdzie == Gdzie::pauza && !m.zatrzymany;
         const bool w_trybie = czekaj([&] { return przerwany() || tryb_zgodny(m); });
-        if (przerwany_ || !zgadza_sie(w_trybie, std::string(pauza ? "not the pause's mode"
-                                                                  : "not the shell's mode") +
-                                                    ": " + opis_trybu(t_.tryb()) + ", expected " +
-                                                    opis_trybu(oczekiwany_tryb(m)))) {
+        if (przerwany_ ||
+            !zgadza_sie(w_trybie,
+                        std::string(pauza ? "not the pause's mode" : "not the shell's mode") +
+                            ": " + opis_trybu(o_->tryb()) + ", expected " + opis_oczekiwanego(m))) {
             return false;
         }
         // A namespace's first process waits out a stop it cannot take.
         const std::string stany = !m.zatrzymany                                 ? "S"
                                   : m.u.rodzaj == Rodzaj::zadanie_w_przestrzeni ? "ST"
                                                                                 : "T";
-        const bool w_stanie =
-            czekaj([&] { return przerwany() || stany.find(t_.stan()) != std::string::npos; });
-        return !przerwany_ && zgadza_sie(w_stanie, std::string("process state ") + t_.stan() +
-                                                       ", expected one of " + stany);
+        const bool w_stanie = czekaj([&] {
+            return przerwany() || (stany.find(o_->stan()) != std::string::npos &&
+                                   (m.zatrzymany || o_->na_pierwszym_planie()));
+        });
+        return !przerwany_ &&
+               zgadza_sie(w_stanie, std::string("process state ") + o_->stan() +
+                                        ", expected one of " + stany +
+                                        (o_->na_pierwszym_planie() ? "" : ", in the background"));
     }
 
     // Idle: nothing more comes, no processor time goes, the job does not stop.
     bool sprawdz_bezczynnosc(const Model &m)
     {
-        const auto przedtem = t_.czas_procesora_teraz();
-        const std::string wiecej = t_.w_ciagu(50ms);
-        const auto potem = t_.czas_procesora_teraz();
-        wymagaj(wiecej.empty(), "written while it should wait: " + widoczny_zapis(wiecej));
+        const auto przedtem = czas_procesora(o_->pid());
+        const std::string wiecej = o_->w_ciagu(50ms);
+        const auto potem = czas_procesora(o_->pid());
+        // A real shell writes while the job is stopped: its reports, a prompt redrawn.
+        const auto sam_program = o_->sam_program();
+        wymagaj(wiecej.empty() || (!sam_program && m.zatrzymany),
+                "written while it should wait: " + widoczny_zapis(wiecej));
         wymagaj(potem - przedtem <= 20ms,
                 "processor time while waiting: " + std::to_string((potem - przedtem).count()) +
                     " us in 50 ms");
-        if (m.z_powloka() && t_.wstrzymany(0ms)) {
+        if (m.z_powloka() && o_->wstrzymany(0ms)) {
             cofnij_stop_w_kroku();
             return false;
         }
         return zgadza_sie(tryb_zgodny(m),
-                          "the mode changed while it waited: " + opis_trybu(t_.tryb())) &&
-               zgadza_sie(t_.widoczne() == m.ekran, "the screen is not as expected: " + m.ekran);
+                          "the mode changed while it waited: " + opis_trybu(o_->tryb())) &&
+               zgadza_sie(!sam_program || *sam_program == m.ekran,
+                          "the screen is not as expected: " + m.ekran);
     }
 
     // The end as the shell reports it, then, once every process is gone, what the program
@@ -689,39 +1248,15 @@ private:
     void sprawdz_koniec(const Model &m)
     {
         if (m.stop_w_kroku()) {
-            czekaj([&] { return stop_w_kroku(0ms) || skonczony(t_.stan()); });
+            czekaj([&] { return stop_w_kroku(0ms) || skonczony(o_->stan()); });
         }
-        const int status = t_.koniec(na_stan);
-        wymagaj(status != -1, "it did not end");
-        if (m.rozlaczony) {
-            wymagaj(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP),
-                    "after the hang-up, status " + std::to_string(status));
-        } else if (m.konczace.empty()) {
-            wymagaj(zakonczyl_z_zerem(status), "status " + std::to_string(status) + ", not 0");
-        } else {
-            std::string jakie;
-            for (const int sig : m.konczace) {
-                jakie += " " + nazwa(sig);
-            }
-            wymagaj(WIFSIGNALED(status) && m.konczace.count(WTERMSIG(status)) == 1,
-                    "status " + std::to_string(status) + ", not a death by" + jakie);
-        }
+        o_->sprawdz_koniec(m,
+                           [this](bool warunek, const std::string &co) { wymagaj(warunek, co); });
         wymagaj(!mozliwy_stop_w_kroku(), "the SIGTSTP raised in a step never stopped the job");
-        const std::string ekran = t_.widoczne();
-        if (!m.rozlaczony) {
-            wymagaj(m.raport_powloki ? ekran.compare(0, m.ekran.size(), m.ekran) == 0
-                                     : ekran == m.ekran,
-                    "the screen is not as expected: " + m.ekran);
-        }
-        wymagaj(nikt_nie_zostal(), "a process of the run outlived it");
-        if (!m.rozlaczony) {
-            wymagaj(ten_sam_tryb(t_.tryb(), tryb_powloki(tryb_poczatkowy(), m)),
-                    "ended without the shell's mode: " + opis_trybu(t_.tryb()));
-        }
     }
 
-    Kroki kroki_; // before the terminal, whose program appends to it
-    Terminal t_;
+    Kroki kroki_; // before the program, which appends to it
+    std::unique_ptr<Otoczenie> o_;
     Model m_;
     std::size_t pokazane_ = 0;
     bool przyjety_ = false;  // the stop of the preloaded SIGTSTP has come and been undone
@@ -740,11 +1275,11 @@ struct Akcja : rc::state::Command<Model, Sesja> {
     {
         Model po = przed;
         apply(po);
-        wykonaj(przed, s.t());
+        wykonaj(przed, s.o());
         s.sprawdz(po);
     }
     virtual void zmien(Model &m) const = 0;
-    virtual void wykonaj(const Model &przed, Terminal &t) const = 0;
+    virtual void wykonaj(const Model &przed, Otoczenie &o) const = 0;
 };
 
 // Drawn only where it may come next; checked again for a shrunk sequence.
@@ -809,7 +1344,7 @@ struct Klawisz : Akcja {
     explicit Klawisz(std::string b) : bajty(std::move(b)) {}
     GDY(m.pauza_czeka() && bez_sygnalu(m, bajty))
     void zmien(Model &m) const override { m.klawisz(); }
-    void wykonaj(const Model & /*przed*/, Terminal &t) const override { t.pisz(bajty); }
+    void wykonaj(const Model & /*przed*/, Otoczenie &o) const override { o.pisz(bajty); }
     void show(std::ostream &os) const override { os << "key \"" << widoczny_zapis(bajty) << '"'; }
 };
 
@@ -818,24 +1353,29 @@ bool pytanie_czeka(const Model &m)
     return m.dziala() && m.gdzie == Gdzie::pytanie;
 }
 
-// The answer at a prompt, and the answers to the next exercises with it on one line.
+// The answer at a prompt, and the answers to the next exercises with it on one line, a
+// digit typed first and erased by Backspace: the prompt echoes the line, and the program
+// reads the answer alone. Alone as often as with others: each prompt that reads a line of
+// its own shows the mode the program has given the terminal back.
 struct Odpowiedz : Akcja {
     int naprzod = 0;
     explicit Odpowiedz(const Model &m)
     {
         RC_PRE(pytanie_czeka(m));
-        naprzod = *rc::gen::inRange(0, 4 - m.cwiczenie);
+        naprzod = m.cwiczenie < 3 && *rc::gen::arbitrary<bool>()
+                      ? *rc::gen::inRange(1, 4 - m.cwiczenie)
+                      : 0;
     }
     explicit Odpowiedz(int n) : naprzod(n) {}
     GDY(pytanie_czeka(m) && m.cwiczenie + naprzod <= 3)
     void zmien(Model &m) const override { m.odpowiedz(naprzod); }
-    void wykonaj(const Model &przed, Terminal &t) const override
+    void wykonaj(const Model &przed, Otoczenie &o) const override
     {
-        std::string linia;
+        std::string linia = "9\x7f";
         for (int i = przed.cwiczenie; i <= przed.cwiczenie + naprzod; ++i) {
-            linia += (linia.empty() ? "" : " ") + nr(i).odpowiedz;
+            linia += (i == przed.cwiczenie ? "" : " ") + nr(i).odpowiedz;
         }
-        t.pisz(linia + "\r");
+        o.pisz(linia + "\r");
     }
     void show(std::ostream &os) const override
     {
@@ -865,10 +1405,10 @@ struct KlawiszSygnalu : Akcja {
         }
         m.dostaje(sig);
     }
-    void wykonaj(const Model &przed, Terminal &t) const override
+    void wykonaj(const Model &przed, Otoczenie &o) const override
     {
         const cc_t znak = sig == SIGINT ? przed.intr : sig == SIGQUIT ? ctrl_backslash : ctrl_z;
-        t.pisz(std::string(1, static_cast<char>(znak)));
+        o.pisz(std::string(1, static_cast<char>(znak)));
     }
     void show(std::ostream &os) const override
     {
@@ -880,7 +1420,7 @@ struct KlawiszSygnalu : Akcja {
 // program alone, not to a wrapper.
 struct Zabij : Akcja {
     int sig = SIGTERM;
-    explicit Zabij(const Model &m) : sig(*rc::gen::elementOf(lapalne())) { RC_PRE(dozwolony(m)); }
+    explicit Zabij(const Model &m) : sig(*gen_lapalny()) { RC_PRE(dozwolony(m)); }
     bool dozwolony(const Model &m) const
     {
         if (m.gdzie == Gdzie::koniec || m.uzbrojony || m.stop_w_kroku()) {
@@ -903,28 +1443,34 @@ struct Zabij : Akcja {
             m.oczekujace.insert(sig); // until the job is continued
         }
     }
-    void wykonaj(const Model & /*przed*/, Terminal &t) const override { kill(t.pid(), sig); }
+    void wykonaj(const Model & /*przed*/, Otoczenie &o) const override { kill(o.pid(), sig); }
     void show(std::ostream &os) const override { os << "kill -" << nazwa(sig); }
 };
 
-// kill -STOP %1, which no handler sees: the shell puts its own mode back, as bash does.
+// kill -STOP %1, which no handler sees: the shell takes the terminal back. Not before the
+// preloaded stop at the first pause's end under a shell that puts no mode of its own back
+// (mksh, dash): continued in the background, the pause would give the shell its mode
+// itself, and the preload would stop it there instead.
+bool stop_dozwolony(const Model &m)
+{
+    return m.dziala() && !m.stop_w_kroku() &&
+           !(m.uzbrojony && !m.u.powloka.empty() && !opis(m.u.powloka).swoj_tryb);
+}
+
 struct Stop : Akcja {
-    explicit Stop(const Model &m) { RC_PRE(m.dziala() && !m.stop_w_kroku()); }
-    GDY(m.dziala() && !m.stop_w_kroku())
+    explicit Stop(const Model &m) { RC_PRE(stop_dozwolony(m)); }
+    GDY(stop_dozwolony(m))
     void zmien(Model &m) const override
     {
         m.zatrzymany = true;
         m.sigstop = true;
     }
-    void wykonaj(const Model &przed, Terminal &t) const override
+    void wykonaj(const Model &przed, Otoczenie &o) const override
     {
-        if (!przed.z_powloka()) {
-            kill(t.pid(), SIGSTOP);
-            return;
-        }
-        kill(-getpgid(t.pid()), SIGSTOP);
-        if (t.wstrzymany(na_stan)) {
-            t.przywroc_tryb();
+        if (przed.z_powloka()) {
+            o.stop();
+        } else {
+            kill(o.pid(), SIGSTOP);
         }
     }
     void show(std::ostream &os) const override { os << "kill -STOP"; }
@@ -959,17 +1505,34 @@ struct Wznow : Akcja {
     }
     GDY(dozwolony(m))
     void zmien(Model &m) const override { m.wznow(na_pierwszy_plan); }
-    void wykonaj(const Model &przed, Terminal &t) const override
+    void wykonaj(const Model &przed, Otoczenie &o) const override
     {
         if (!przed.z_powloka()) {
-            kill(t.pid(), SIGCONT);
+            o.wznow_z_zewnatrz();
         } else if (na_pierwszy_plan) {
-            t.na_pierwszy_plan();
+            o.fg();
         } else {
-            t.w_tle();
+            o.bg();
         }
     }
     void show(std::ostream &os) const override { os << (na_pierwszy_plan ? "fg" : "bg"); }
+};
+
+// kill -CONT from another terminal to a job stopped under a real shell: it goes on in the
+// background, where its next read of the terminal stops it again. Not to a wrapper's
+// program, whose wrapper would stay stopped; not under the harness's shell, which takes
+// only the stops of a job it continued itself.
+bool z_zewnatrz_dozwolone(const Model &m)
+{
+    return zatrzymane_zadanie(m) && !m.u.powloka.empty() && !m.u.przez_powloke;
+}
+
+struct WznowZZewnatrz : Akcja {
+    explicit WznowZZewnatrz(const Model &m) { RC_PRE(z_zewnatrz_dozwolone(m)); }
+    GDY(z_zewnatrz_dozwolone(m))
+    void zmien(Model &m) const override { m.wznow(false); }
+    void wykonaj(const Model & /*przed*/, Otoczenie &o) const override { o.wznow_z_zewnatrz(); }
+    void show(std::ostream &os) const override { os << "kill -CONT"; }
 };
 
 // kill %1: SIGTERM and SIGCONT to the stopped job, a wrapper included, which dies of it.
@@ -979,6 +1542,7 @@ struct ZabijZadanie : Akcja {
     void zmien(Model &m) const override
     {
         if (m.zabija(SIGTERM) && m.u.przez_powloke) {
+            m.w_tle = true;
             m.zakoncz({SIGTERM});
             return;
         }
@@ -987,22 +1551,28 @@ struct ZabijZadanie : Akcja {
         }
         m.wznow(false);
     }
-    void wykonaj(const Model & /*przed*/, Terminal &t) const override { t.zabij(); }
+    void wykonaj(const Model & /*przed*/, Otoczenie &o) const override { o.zabij_zadanie(); }
     void show(std::ostream &os) const override { os << "kill %1"; }
 };
 
-// `stty intr ^K` (or ^G, or back to ^C) at the shell while the job is stopped.
+// `stty intr ^K` (or ^G, or back to ^C) at the harness's shell while the job is stopped.
+// Left out at the real shells: fish and mksh put back at `fg` the mode the job stopped in.
+bool stty_dozwolone(const Model &m)
+{
+    return zatrzymane_zadanie(m) && m.u.powloka.empty();
+}
+
 struct SttyIntr : Akcja {
     cc_t znak = 0x0b;
     explicit SttyIntr(const Model &m) : znak(*rc::gen::element<cc_t>(0x0b, 0x07, ctrl_c))
     {
-        RC_PRE(zatrzymane_zadanie(m) && znak != m.intr);
+        RC_PRE(stty_dozwolone(m) && znak != m.intr);
     }
-    GDY(zatrzymane_zadanie(m))
+    GDY(stty_dozwolone(m))
     void zmien(Model &m) const override { m.intr = znak; }
-    void wykonaj(const Model & /*przed*/, Terminal &t) const override
+    void wykonaj(const Model & /*przed*/, Otoczenie &o) const override
     {
-        t.stty_intr(static_cast<char>(znak));
+        dynamic_cast<Zastepcza &>(o).terminal().stty_intr(static_cast<char>(znak));
     }
     void show(std::ostream &os) const override
     {
@@ -1010,19 +1580,24 @@ struct SttyIntr : Akcja {
     }
 };
 
-// A command line typed at the shell while the job is stopped arrives whole.
+// A command line typed at the shell while the job is stopped arrives whole. Not at dash
+// after SIGSTOP at a pause: no handler could give it back its mode, in which it echoes.
+bool linia_dozwolona(const Model &m)
+{
+    return zatrzymane_zadanie(m) && (m.u.powloka.empty() || opis(m.u.powloka).edytor ||
+                                     !(m.sigstop && m.gdzie == Gdzie::pauza));
+}
+
 struct LiniaPowloki : Akcja {
-    explicit LiniaPowloki(const Model &m) { RC_PRE(zatrzymane_zadanie(m)); }
-    GDY(zatrzymane_zadanie(m))
-    void zmien(Model &m) const override { m.ekran += "stty -a"; }
-    void wykonaj(const Model & /*przed*/, Terminal &t) const override
+    explicit LiniaPowloki(const Model &m) { RC_PRE(linia_dozwolona(m)); }
+    GDY(linia_dozwolona(m))
+    void zmien(Model &m) const override
     {
-        t.pisz("stty -a\r");
-        const std::string linia = t.linia_powloki(na_stan);
-        if (linia != "stty -a\n") {
-            RC_FAIL("the shell read \"" + widoczny_zapis(linia) + "\", not the line typed");
+        if (m.u.powloka.empty()) { // the harness's shell writes nothing of its own
+            m.ekran += "stty -a";
         }
     }
+    void wykonaj(const Model &przed, Otoczenie &o) const override { o.linia(przed); }
     void show(std::ostream &os) const override { os << "a line typed at the shell"; }
 };
 
@@ -1038,18 +1613,20 @@ struct Okno : Akcja {
     }
     GDY(m.gdzie != Gdzie::koniec)
     void zmien(Model & /*m*/) const override {}
-    void wykonaj(const Model & /*przed*/, Terminal &t) const override
+    void wykonaj(const Model & /*przed*/, Otoczenie &o) const override
     {
-        t.zmien_okno(wiersze, kolumny);
+        o.zmien_okno(wiersze, kolumny);
     }
     void show(std::ostream &os) const override { os << "window " << kolumny << "x" << wiersze; }
 };
 
 // The terminal hung up, as when its window is closed. Not while the job is stopped under
-// a shell that ignores SIGHUP: the shell stand-in would wait for a command for ever.
+// the harness's shell and ignores SIGHUP: the stand-in would wait for a command for ever. A
+// real shell dies of it, and the kernel continues its stopped jobs.
 bool rozlaczalny(const Model &m)
 {
-    return m.gdzie != Gdzie::koniec && !(m.zatrzymany && m.ignoruje(SIGHUP)) && !m.stop_w_kroku();
+    return m.gdzie != Gdzie::koniec &&
+           !(m.zatrzymany && m.ignoruje(SIGHUP) && m.u.powloka.empty()) && !m.stop_w_kroku();
 }
 
 struct Rozlacz : Akcja {
@@ -1060,7 +1637,7 @@ struct Rozlacz : Akcja {
         m.gdzie = Gdzie::koniec;
         m.rozlaczony = true;
     }
-    void wykonaj(const Model & /*przed*/, Terminal &t) const override { t.rozlacz(); }
+    void wykonaj(const Model & /*przed*/, Otoczenie &o) const override { o.rozlacz(); }
     void show(std::ostream &os) const override { os << "hang-up"; }
 };
 
@@ -1080,6 +1657,56 @@ void dokoncz(Sesja &s)
         a->run(Model(m), s);
     }
     RC_ASSERT(s.model().gdzie == Gdzie::koniec);
+}
+
+using AkcjaSP = std::shared_ptr<const rc::state::Command<Model, Sesja>>;
+
+template <typename A> AkcjaSP nowa(const Model &m)
+{
+    return std::make_shared<A>(m);
+}
+
+// The next action, each drawn as often as its weight says among those that may come next
+// (one whose precondition fails is drawn again). Those that can end the run (a hang-up, a
+// signal key, a kill) least: RapidCheck draws a session of a set length, and draws it again
+// where its run ends before the last action, so they would leave mostly short sessions. At
+// a pause a key and SIGSTOP, which no handler sees, most often; at a prompt the answer;
+// while the job is stopped, a continue. The kind is drawn as RapidCheck's own execOneOf
+// draws it, outside what shrinking changes.
+rc::Gen<AkcjaSP> gen_akcji(const Model &m)
+{
+    using Tworz = AkcjaSP (*)(const Model &);
+    static const std::array<std::pair<std::uint64_t, Tworz>, 12> akcje = {{
+        {12, nowa<Klawisz>},
+        {16, nowa<Odpowiedz>},
+        {2, nowa<KlawiszSygnalu>},
+        {2, nowa<Zabij>},
+        {12, nowa<Stop>},
+        {16, nowa<Wznow>},
+        {8, nowa<WznowZZewnatrz>},
+        {4, nowa<ZabijZadanie>},
+        {4, nowa<SttyIntr>},
+        {4, nowa<LiniaPowloki>},
+        {4, nowa<Okno>},
+        {1, nowa<Rozlacz>},
+    }};
+    return [m](const rc::Random &los, int rozmiar) {
+        std::uint64_t suma = 0;
+        for (const auto &a : akcje) {
+            suma += a.first;
+        }
+        auto r = los;
+        std::uint64_t wylosowana = r.split().next() % suma;
+        Tworz tworz = akcje.back().second;
+        for (const auto &[waga, t] : akcje) {
+            if (wylosowana < waga) {
+                tworz = t;
+                break;
+            }
+            wylosowana -= waga;
+        }
+        return rc::gen::exec([m, tworz] { return tworz(m); })(r, rozmiar);
+    };
 }
 
 // A pause makes about ten terminal calls; a run has four pauses, and signals add calls.
@@ -1106,10 +1733,18 @@ rc::Gen<Uruchomienie> gen_uruchomienie()
         rodzaje.push_back(Rodzaj::zadanie_w_przestrzeni);
         rodzaje.push_back(Rodzaj::kontener);
     }
-    return rc::gen::exec([rodzaje] {
+    const std::vector<std::string> &powloki = zainstalowane();
+    return rc::gen::exec([rodzaje, powloki] {
         Uruchomienie u;
-        u.rodzaj = *rc::gen::elementOf(rodzaje);
-        u.z_pliku = *rc::gen::arbitrary<bool>();
+        // Under a real shell three times as often as under the harness's: each has a line
+        // editor and job control of its own.
+        if (!powloki.empty() && *rc::gen::weightedElement<bool>({{1, false}, {3, true}})) {
+            u.powloka = *rc::gen::elementOf(powloki);
+        }
+        u.rodzaj = u.powloka.empty() ? *rc::gen::elementOf(rodzaje) : Rodzaj::zadanie;
+        // There mostly from the terminal, whose mode the answers are typed in.
+        u.z_pliku =
+            *rc::gen::weightedElement<bool>({{u.powloka.empty() ? 1 : 3, false}, {1, true}});
         if (u.rodzaj != Rodzaj::kontener) {
             // In the background, an answer read from the terminal by unshare's program would
             // wait out a stop it cannot take at the prompt, outside any pause.
@@ -1124,7 +1759,9 @@ rc::Gen<Uruchomienie> gen_uruchomienie()
         }
         if (u.rodzaj == Rodzaj::zadanie && !u.przez_powloke && !u.zatrzymanie_po_pauzie &&
             *rc::gen::arbitrary<bool>()) {
-            u.w_kroku = *gen_sygnal_w_kroku(!u.w_tle);
+            // A stop between a key typed and its read would give a real shell's line editor
+            // the key.
+            u.w_kroku = *gen_sygnal_w_kroku(!u.w_tle && u.powloka.empty());
         }
         u.ignorowane = *rc::gen::container<std::vector<int>>(
             rc::gen::element(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGTSTP));
@@ -1142,6 +1779,7 @@ void showValue(const Uruchomienie &u, std::ostream &os)
     os << (u.rodzaj == Rodzaj::zadanie                 ? "a job"
            : u.rodzaj == Rodzaj::zadanie_w_przestrzeni ? "a job in a PID namespace"
                                                        : "a container's first process")
+       << (u.powloka.empty() ? "" : " under " + u.powloka)
        << (u.przez_powloke ? " through sh -c" : "") << (u.w_tle ? " started in the background" : "")
        << (u.z_pliku ? ", answers from a file" : ", answers from the terminal")
        << (u.zatrzymanie_po_pauzie ? ", stopped just as the first pause ends" : "");
@@ -1213,6 +1851,9 @@ void zawiodla(const std::string &sesja, const std::string &blad)
 
 std::string rodzaj_startu(const Uruchomienie &u)
 {
+    if (!u.powloka.empty()) {
+        return "job under " + u.powloka;
+    }
     if (u.rodzaj != Rodzaj::zadanie) {
         return u.rodzaj == Rodzaj::kontener ? "container" : "namespace job";
     }
@@ -1235,11 +1876,7 @@ RC_GTEST_PROP(BadaczPauzy, EverySessionKeepsTheInvariants, (const Uruchomienie &
     if (!porazka && po_czasie(do_kiedy)) {
         RC_SUCCEED("out of time");
     }
-    const auto akcje = *rc::state::gen::commands(
-        poczatek(u),
-        rc::state::gen::execOneOfWithArgs<Klawisz, Klawisz, Klawisz, Odpowiedz, Odpowiedz,
-                                          KlawiszSygnalu, Zabij, Stop, Wznow, Wznow, ZabijZadanie,
-                                          SttyIntr, LiniaPowloki, Okno, Rozlacz>());
+    const auto akcje = *rc::state::gen::commands(poczatek(u), gen_akcji);
     const std::string sesja = rc::toString(u) + "\n" + rc::toString(akcje);
     if (porazka && !uruchomic(sesja)) {
         RC_SUCCEED("shrinking out of time");

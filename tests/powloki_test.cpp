@@ -41,11 +41,6 @@ void PrintTo(const Powloki &p, std::ostream *os)
     *os << p.nazwa;
 }
 
-// A line whose output shows that it was read and run, and the mode the shell gives the
-// commands it runs.
-const std::string proba = "echo zy\"\"xw; stty -g";
-const std::string wynik_proby = "\nzyxw\n";
-
 // One shell and one run of the program in it.
 struct Sesja {
     explicit Sesja(const Powloki &powloka_) : powloka(powloka_), p(powloka.nazwa) {}
@@ -60,23 +55,11 @@ struct Sesja {
 // commands, as `stty -g` wrote it.
 std::string sprawdz(Powloka &p)
 {
-    p.pisz(proba + "\r");
-    std::string tryb;
-    const bool dziala = p.czekaj([&](const std::string &t) {
-        const auto echo = t.find(proba);
-        const auto wynik = echo == std::string::npos ? echo : t.find(wynik_proby, echo);
-        const auto od = wynik + wynik_proby.size();
-        const auto koniec = wynik == std::string::npos ? wynik : t.find('\n', od);
-        if (koniec == std::string::npos) {
-            return false;
-        }
-        tryb = t.substr(od, koniec - od);
-        return true;
-    });
-    EXPECT_TRUE(dziala) << "a line typed at the shell was not echoed or not run; screen:\n"
-                        << bez_sterowania(p.ekran());
-    EXPECT_TRUE(p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(p.ekran());
-    return tryb;
+    const auto proba = p.proba();
+    EXPECT_TRUE(proba.dziala) << "a line typed at the shell was not echoed, not run, or no "
+                                 "prompt came back; screen:\n"
+                              << bez_sterowania(p.ekran());
+    return proba.tryb;
 }
 
 void sprawdz_tryb(Sesja &s)

@@ -646,6 +646,14 @@ std::vector<pid_t> dzieci(pid_t rodzic)
 
 namespace {
 
+// The terminal's window size, as its window's corner dragged sets it: the foreground
+// process group gets SIGWINCH.
+void okno(int terminal, unsigned short wiersze, unsigned short kolumny)
+{
+    const winsize rozmiar{wiersze, kolumny, 0, 0};
+    ioctl(terminal, TIOCSWINSZ, &rozmiar);
+}
+
 // A new pseudo-terminal, by POSIX's own calls, as on macOS and the BSDs, with the kernel's
 // defaults for a new terminal: line editing, echo, signal keys. Wide enough that no line
 // of the program's wraps, where a console draws the wrap.
@@ -660,8 +668,7 @@ void nowy_terminal(int &master, int &slave)
     }
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
-    const winsize okno{50, 200, 0, 0};
-    ioctl(slave, TIOCSWINSZ, &okno);
+    okno(slave, 50, 200);
 }
 
 // What the master has within the limit, onto the screen; false when nothing came, or the
@@ -911,15 +918,20 @@ char Terminal::ustalony_stan(std::chrono::milliseconds limit) const
     return ostatni;
 }
 
-std::chrono::microseconds Terminal::czas_procesora_teraz() const
+std::chrono::microseconds czas_procesora(pid_t pid)
 {
-    const auto pola = pola_stat(program_);
+    const auto pola = pola_stat(pid);
     if (pola.size() < 13) {
         return {};
     }
     // utime and stime, the 14th and 15th fields, in clock ticks
     const long long tykniecia = std::stoll(pola[11]) + std::stoll(pola[12]);
     return std::chrono::microseconds(tykniecia * 1000000 / sysconf(_SC_CLK_TCK));
+}
+
+std::chrono::microseconds Terminal::czas_procesora_teraz() const
+{
+    return ::czas_procesora(program_);
 }
 
 void Terminal::rozlacz()
@@ -930,8 +942,7 @@ void Terminal::rozlacz()
 
 void Terminal::zmien_okno(unsigned short wiersze, unsigned short kolumny) const
 {
-    const winsize okno{wiersze, kolumny, 0, 0};
-    ioctl(master_, TIOCSWINSZ, &okno);
+    okno(master_, wiersze, kolumny);
 }
 
 void Terminal::pisz(const std::string &bajty) const
@@ -1069,11 +1080,17 @@ std::size_t koniec_sekwencji(const std::string &bajty, std::size_t i)
 
 std::string bez_sterowania(const std::string &bajty)
 {
+    const std::string wymazanie = "\b \b";
     std::string tekst;
     for (std::size_t i = 0; i < bajty.size(); ++i) {
         const auto c = static_cast<unsigned char>(bajty[i]);
         if (c == 0x1b) {
             i = koniec_sekwencji(bajty, i);
+        } else if (bajty.compare(i, wymazanie.size(), wymazanie) == 0) {
+            if (!tekst.empty() && tekst.back() != '\n') {
+                tekst.pop_back();
+            }
+            i += wymazanie.size() - 1;
         } else if (c == '\n' || (c >= 0x20 && c != 0x7f)) {
             tekst += static_cast<char>(c);
         }
@@ -1209,7 +1226,7 @@ bool Powloka::jest(const std::string &nazwa)
     return false;
 }
 
-Powloka::Powloka(const std::string &nazwa)
+Powloka::Powloka(const std::string &nazwa) : nazwa_(nazwa)
 {
     std::array<char, 32> dom{"/tmp/cwiczenia-dom-XXXXXX"};
     if (mkdtemp(dom.data()) == nullptr) {
@@ -1237,6 +1254,8 @@ Powloka::Powloka(const std::string &nazwa)
         for (int fd = 0; fd <= 2; ++fd) {
             dup2(slave_, fd);
         }
+        const rlimit bez_zrzutu{0, 0}; // a job may die of Ctrl+\: no core files in the build tree
+        setrlimit(RLIMIT_CORE, &bez_zrzutu);
         wykonaj(argv_powloki(nazwa), srodowisko);
     }
 }
@@ -1305,4 +1324,40 @@ termios Powloka::tryb() const
     termios t{};
     tcgetattr(slave_, &t);
     return t;
+}
+
+void Powloka::rozlacz()
+{
+    close(master_);
+    master_ = -1;
+}
+
+void Powloka::zmien_okno(unsigned short wiersze, unsigned short kolumny) const
+{
+    okno(master_, wiersze, kolumny);
+}
+
+Powloka::Proba Powloka::proba()
+{
+    const std::string linia =
+        std::string("echo zy\"\"xw ") + (nazwa_ == "fish" ? "$status" : "$?") + "; stty -g";
+    const std::string wynik = "\nzyxw ";
+    pisz(linia + "\r");
+    Proba p;
+    // The line's echo, then what it writes: the status and the mode, a line each.
+    const bool napisala = czekaj([&](const std::string &t) {
+        const auto echo = t.find(linia);
+        const auto od = echo == std::string::npos ? echo : t.find(wynik, echo + linia.size());
+        const auto status = od == std::string::npos ? od : od + wynik.size();
+        const auto tryb = status == std::string::npos ? status : t.find('\n', status);
+        const auto koniec = tryb == std::string::npos ? tryb : t.find('\n', tryb + 1);
+        if (koniec == std::string::npos) {
+            return false;
+        }
+        p.status = t.substr(status, tryb - status);
+        p.tryb = t.substr(tryb + 1, koniec - tryb - 1);
+        return true;
+    });
+    p.dziala = napisala && przy_zachecie();
+    return p;
 }

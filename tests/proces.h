@@ -196,7 +196,8 @@ bool skonczony(char stan);
 bool ten_sam_tryb(const termios &a, const termios &b);
 
 // The screen's text without control sequences (CSI, OSC, charset and other escapes) and
-// control characters, line ends kept.
+// control characters, line ends kept. A character that a line's Backspace erased, as the
+// terminal echoes it (BS, space, BS), is left out with it.
 std::string bez_sterowania(const std::string &bajty);
 
 // The processes of a session (Linux), or of one process group in it, from /proc; a
@@ -217,6 +218,14 @@ public:
     Powloka(const Powloka &) = delete;
     Powloka &operator=(const Powloka &) = delete;
 
+    // What a line typed at the prompt shows: `echo zy""xw $?; stty -g` (fish's `$status`).
+    struct Proba {
+        bool dziala = false; // echoed, run, and the prompt back
+        std::string status;  // the status of the command before it
+        std::string tryb;    // the shell's mode for its commands, as `stty -g` writes it
+    };
+    Proba proba();
+
     // Typed at the terminal; what the screen shows from then on is `od_znaku()`.
     void pisz(const std::string &bajty);
     // From now on, as after typing.
@@ -235,10 +244,14 @@ public:
     termios tryb() const;
     pid_t pid() const { return pid_; }
     const std::string &ekran() const { return ekran_; }
+    // As Terminal's: the window closed, and resized.
+    void rozlacz();
+    void zmien_okno(unsigned short wiersze, unsigned short kolumny) const;
 
 private:
     bool czytaj(std::chrono::milliseconds limit);
 
+    std::string nazwa_;
     int master_ = -1;
     int slave_ = -1;
     pid_t pid_ = -1;
@@ -252,6 +265,9 @@ pid_t program_w_sesji(pid_t sesja);
 
 // Context switches of the process so far (Linux): they grow only while it runs.
 std::uint64_t przelaczenia(pid_t pid);
+
+// The processor time the process has used so far (Linux).
+std::chrono::microseconds czas_procesora(pid_t pid);
 
 // A file of the test's own, removed with it.
 class Plik {

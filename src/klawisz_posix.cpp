@@ -477,17 +477,15 @@ void klawisz()
         przejmij_sygnaly();
         wez_tryb();
         czytaj_klawisz();
-        do_pierwszego_planu();
         oddaj_tryb();
         // A stop no handler saw among the last steps, whose SIGCONT waits: the mode the
         // shell keeps for the job may be the pause's, read just before the stop.
         sigset_t czekajace;
         sigpending(&czekajace);
-        if (sigismember(&czekajace, SIGCONT) == 1 && sigismember(&przejete, SIGCONT) == 1) {
-            zostawiony = true;
-            do_pierwszego_planu();
-            oddaj_tryb();
-        }
+        zostawiony = zostawiony || (sigismember(&czekajace, SIGCONT) == 1 &&
+                                    sigismember(&przejete, SIGCONT) == 1);
+        do_pierwszego_planu();
+        oddaj_tryb();
         oddaj_sygnaly();
         tty = -1;
     }

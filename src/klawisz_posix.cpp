@@ -1,13 +1,14 @@
 // The key read on a POSIX terminal: Linux, macOS and the BSDs.
 //
-// The pause's state is the shell's mode and whether the terminal has the pause's mode,
-// as the pause last put it there. It is read and changed only with every signal blocked:
-// in the signal handlers, which run with a full mask, and in the pause's own steps, which
-// block every signal around them. Signals are let in only while the pause waits, reads
-// the terminal (a read that never blocks), or (SIGTTOU alone) changes the mode; a handler
-// does its whole job before the pause goes on: it puts the shell's mode back, takes the
-// signal's default action, and takes the pause's mode again from the terminal as it is by
-// then. So no signal comes between a decision on the state and its effect.
+// The pause's state is the shell's mode, the pause's mode as the pause last put it on the
+// terminal, and whether the terminal still has it. It is read and changed only with every
+// signal blocked: in the signal handlers, which run with a full mask, and in the pause's
+// own steps, which block every signal around them. Signals are let in only while the
+// pause waits, reads the terminal (a read that never blocks), or (SIGTTOU alone) changes
+// the mode; a handler does its whole job before the pause goes on: it puts the shell's
+// mode back, takes the signal's default action, and takes the pause's mode again from
+// the terminal as it is by then. So no signal comes between a decision on the state and
+// its effect.
 //
 // The pause never blocks in a read. It waits on the terminal (`czekaj`) for input, with
 // signals let in, and reads a byte only where the terminal has one queued (or says it is
@@ -52,12 +53,8 @@ int tty = -1;
 termios tryb_powloki{};
 termios tryb_pauzy{}; // as the pause last put it on the terminal
 bool nasz = false;    // the terminal has the pause's mode, as the pause last put it
-// The pause lost the foreground with its mode on, as after a stop no handler saw
-// (SIGSTOP) and a continue in the background: the shell may keep that mode as the job's
-// and put it back at `fg` (fish and mksh do), and then it is the pause's, not the shell's.
-bool zostawiony = false;
-sigset_t przejete; // the signals whose handlers are ours for the pause
-sigset_t otwarte;  // the caller's mask, let in while the pause waits or reads
+sigset_t przejete;    // the signals whose handlers are ours for the pause
+sigset_t otwarte;     // the caller's mask, let in while the pause waits or reads
 // A SIGTTOU met while the pause put its mode on.
 volatile sig_atomic_t odmowa = 0;
 
@@ -84,16 +81,19 @@ bool taki_sam(const termios &a, const termios &b)
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// The shell's mode, read off the terminal's. Where the pause's mode is off, the pause gave
-// the shell its mode (a handler does so before every stop it sees), and whatever the
-// terminal has now is the shell's: a mode the shell put back, or a `stty` typed at it.
-// Where the pause's mode is on, or is back as the pause left it with the shell, each of
-// the pause's settings that still has the value the pause gave it is the shell's from
-// before, and anything else was changed by someone else, who keeps it: a `stty` from
-// another terminal, or one typed at the shell after a stop no handler saw.
+// The shell's mode, read off the terminal's. A terminal with exactly the mode the pause
+// last put on has the pause's mode, whoever put it there: the pause itself, or a shell
+// that kept it for the job at a stop and put it back at `fg`, as fish and mksh do. (They
+// may read it before the pause's handler has given the shell its mode back: through a
+// wrapper, which stops at Ctrl+Z at once, or after a stop no handler saw.) Where the
+// pause's mode is on, or is back so, each of the pause's settings that still has the
+// value the pause gave it is the shell's from before, and anything else was changed by
+// someone else, who keeps it: a `stty -F` from another terminal, or one typed at the
+// shell while the job was stopped. Anything else, with the pause's mode off, is the
+// shell's: a mode the shell put back, or a `stty` typed at it.
 termios powloki(const termios &teraz)
 {
-    if (!nasz && !(zostawiony && taki_sam(teraz, tryb_pauzy))) {
+    if (!nasz && !taki_sam(teraz, tryb_pauzy)) {
         return teraz;
     }
     const tcflag_t lokalne = lokalne_pauzy & ~(teraz.c_lflag ^ tryb_pauzy.c_lflag);
@@ -209,13 +209,11 @@ void wez_tryb()
     pauzy.c_cc[VTIME] = 0;
     if (na_pierwszym_planie(pauzy)) {
         nasz = true;
-        zostawiony = false;
         tryb_powloki = powloki_teraz;
         tryb_pauzy = pauzy;
     } else if (nasz) {
         w_miejsce_swojego(teraz, powloki_teraz);
         nasz = false;
-        zostawiony = true;
     }
 }
 
@@ -358,7 +356,6 @@ bool do_odczytu(bool gotowy)
         return true; // the groups cannot be seen: the read's own job control decides
     }
     if (tcgetpgrp(tty) != grupa) {
-        zostawiony = zostawiony || nasz;
         oddaj_tryb();
         return true;
     }
@@ -441,23 +438,26 @@ void czytaj_klawisz()
     }
 }
 
-// A pause that lost the foreground with its mode on ends in the foreground: the shell may
-// put that mode back at `fg`, after the pause is over, when only the pause could tell it
-// from the shell's own. A read of nothing from the background brings SIGTTIN, which stops
-// the job until `fg` (its handler then takes the mode again), or fails where the process
-// group is orphaned; in the foreground it returns at once and reads nothing.
+// The pause ends in the foreground, with the shell's mode on. Where it lost the
+// foreground with its mode on, the shell may have kept that mode for the job and put it
+// back at `fg`, after the pause would be over, when only the pause could tell it from the
+// shell's own; and a stop that came during the pause's last steps, with every signal
+// blocked, is still to be taken. So once the shell's mode is back, signals are let in, to
+// the pause's handlers, for a read of nothing: from the background the kernel answers it
+// with SIGTTIN, which stops the job until `fg`, or with an error where the process group
+// is orphaned; in the foreground it returns at once. Where a handler took the pause's
+// mode meanwhile, it is given back, and signals are let in once more.
 void do_pierwszego_planu()
 {
-    if (!zostawiony || nasz) {
-        return;
-    }
-    sigprocmask(SIG_SETMASK, &otwarte, nullptr);
-    unsigned char nic = 0;
-    const ssize_t n = read(tty, &nic, 0);
-    zablokuj();
-    if (n == 0 && !nasz) {
-        wez_tryb();
-    }
+    do {
+        oddaj_tryb();
+        sigprocmask(SIG_SETMASK, &otwarte, nullptr);
+        unsigned char nic = 0;
+        if (read(tty, &nic, 0) != 0) {
+            // Nothing to do: an error here is the terminal's or the orphaned group's.
+        }
+        zablokuj();
+    } while (nasz);
 }
 
 } // namespace
@@ -473,19 +473,10 @@ void klawisz()
     if (isatty(fd) == 1) {
         tty = fd;
         nasz = false;
-        zostawiony = false;
         przejmij_sygnaly();
         wez_tryb();
         czytaj_klawisz();
-        oddaj_tryb();
-        // A stop no handler saw among the last steps, whose SIGCONT waits: the mode the
-        // shell keeps for the job may be the pause's, read just before the stop.
-        sigset_t czekajace;
-        sigpending(&czekajace);
-        zostawiony = zostawiony || (sigismember(&czekajace, SIGCONT) == 1 &&
-                                    sigismember(&przejete, SIGCONT) == 1);
         do_pierwszego_planu();
-        oddaj_tryb();
         oddaj_sygnaly();
         tty = -1;
     }

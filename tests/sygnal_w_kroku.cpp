@@ -15,6 +15,11 @@
 //                               file marks it
 //   CWICZENIA_ZMIANY=file       an 's' appended for every tcsetattr of a mode without line
 //                               editing that the terminal took
+//   CWICZENIA_TRZYMAJ=file      instead of a signal, the program is held at the step until
+//                               the test writes to the file (30 s at most), so that a test
+//                               lets the program go on once something else has happened:
+//                               a shell that has taken a wrapper's stop, say, while the
+//                               program's handler has yet to act
 // Without CWICZENIA_KROK nothing is raised at a step, and the file only lists the calls.
 
 #include <atomic>
@@ -23,8 +28,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <ctime>
+
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,6 +45,7 @@ struct Ustawienia {
     int najpierw = 0;
     const char *kroki = nullptr;
     const char *zmiany = nullptr;
+    const char *trzymaj = nullptr;
 };
 
 // Read once, before the program's first terminal call, never in a signal handler.
@@ -57,6 +66,7 @@ const Ustawienia &ustawienia()
         }
         w.kroki = std::getenv("CWICZENIA_KROKI");
         w.zmiany = std::getenv("CWICZENIA_ZMIANY");
+        w.trzymaj = std::getenv("CWICZENIA_TRZYMAJ");
         return w;
     }();
     return u;
@@ -101,11 +111,28 @@ public:
 private:
     void wyslij() const
     {
-        if (numer_ == ustawienia().krok && ustawienia().sygnal > 0) {
-            const int blad = errno; // the call's own, for its caller
-            zapisz('!');
-            raise(ustawienia().sygnal);
-            errno = blad;
+        const Ustawienia &u = ustawienia();
+        if (numer_ != u.krok || (u.sygnal <= 0 && u.trzymaj == nullptr)) {
+            return;
+        }
+        const int blad = errno; // the call's own, for its caller
+        zapisz('!');
+        if (u.trzymaj != nullptr) {
+            trzymaj(u.trzymaj);
+        } else {
+            raise(u.sygnal);
+        }
+        errno = blad;
+    }
+
+    // Async-signal-safe too: until the file is not empty any more, looked at every
+    // millisecond.
+    static void trzymaj(const char *plik)
+    {
+        const timespec chwila{0, 1'000'000};
+        struct stat st {};
+        for (int i = 0; i < 30'000 && (stat(plik, &st) != 0 || st.st_size == 0); ++i) {
+            nanosleep(&chwila, nullptr);
         }
     }
     long numer_;

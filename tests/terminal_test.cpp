@@ -1488,6 +1488,9 @@ struct SttyPrzyZatrzymaniu {
     void (*przed)(termios &); // the shell's mode before the run, or nullptr
     void (*stty)(termios &);  // run at the shell while the job is stopped
     int smiertelny = 0;       // sent while the job is stopped, it ends the program at `fg`
+    // The stty gives the terminal exactly the pause's mode, every field of it, which the
+    // pause then takes for its own: the run ends with the shell's mode from before.
+    bool jak_pauza = false;
 };
 
 void PrintTo(const SttyPrzyZatrzymaniu &s, std::ostream *os)
@@ -1501,7 +1504,7 @@ class SttyWZatrzymaniu : public ::testing::TestWithParam<SttyPrzyZatrzymaniu> {}
 // which after SIGSTOP is the pause's), `fg` and the run to its end, or the end by a
 // deadly signal sent meanwhile: the shell's mode before the pause, changed as the stty
 // changed it, is the one the run ends with.
-TEST_P(SttyWZatrzymaniu, IsKept)
+TEST_P(SttyWZatrzymaniu, IsKeptUnlessExactlyThePauses)
 {
     const auto &p = GetParam();
     Start start = jako_zadanie();
@@ -1518,7 +1521,9 @@ TEST_P(SttyWZatrzymaniu, IsKept)
     termios teraz = t.tryb();
     p.stty(teraz);
     t.stty(teraz);
-    p.stty(powloki);
+    if (!p.jak_pauza) {
+        p.stty(powloki);
+    }
     if (p.smiertelny != 0) {
         kill(t.pid(), p.smiertelny);
     }
@@ -1533,15 +1538,20 @@ TEST_P(SttyWZatrzymaniu, IsKept)
 INSTANTIATE_TEST_SUITE_P(
     Modes, SttyWZatrzymaniu,
     ::testing::Values(
-        SttyPrzyZatrzymaniu{"ThePausesFlags", SIGTSTP, nullptr, pauza_podobna},
+        // Exactly the pause's mode: not kept. A shell that keeps the mode a job stopped in
+        // and puts it back at `fg` (fish, mksh) may read it before the handler has given
+        // the shell its mode back (through a wrapper, which stops at once), and puts back
+        // the pause's own, which nothing tells from a user's stty. A user who types exactly
+        // the pause's mode is the rarer of the two.
+        SttyPrzyZatrzymaniu{"ThePausesFlags", SIGTSTP, nullptr, pauza_podobna, 0, true},
         SttyPrzyZatrzymaniu{"ThePausesFlagsAndOpost", SIGTSTP, nullptr,
                             [](termios &t) {
                                 pauza_podobna(t);
                                 t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
                             }},
-        SttyPrzyZatrzymaniu{"ThePausesFlagsButIxon", SIGTSTP,
+        SttyPrzyZatrzymaniu{"ThePausesFlagsWhereTheShellHadIxonOff", SIGTSTP,
                             [](termios &t) { t.c_iflag &= ~static_cast<tcflag_t>(IXON); },
-                            pauza_podobna},
+                            pauza_podobna, 0, true},
         SttyPrzyZatrzymaniu{"EchoOff", SIGTSTP, nullptr,
                             [](termios &t) { t.c_lflag &= ~static_cast<tcflag_t>(ECHO); }},
         SttyPrzyZatrzymaniu{"IsigOff", SIGTSTP, nullptr,
@@ -1568,7 +1578,12 @@ INSTANTIATE_TEST_SUITE_P(
         // One of the pause's own settings, set otherwise than the pause had it: kept too.
         SttyPrzyZatrzymaniu{"SigstopIxonWhereTheShellHadItOff", SIGSTOP,
                             [](termios &t) { t.c_iflag &= ~static_cast<tcflag_t>(IXON); },
-                            [](termios &t) { t.c_iflag |= IXON; }}),
+                            [](termios &t) { t.c_iflag |= IXON; }},
+        SttyPrzyZatrzymaniu{"SigstopIextenWhereTheShellHadItOff", SIGSTOP,
+                            [](termios &t) { t.c_lflag &= ~static_cast<tcflag_t>(IEXTEN); },
+                            [](termios &t) { t.c_lflag |= IEXTEN; }},
+        SttyPrzyZatrzymaniu{"SigstopTime5", SIGSTOP, nullptr,
+                            [](termios &t) { t.c_cc[VTIME] = 5; }}),
     [](const auto &info) { return std::string(info.param.nazwa); });
 
 // The terminal's mode changed from elsewhere while a pause waits (`stty -F` at another

@@ -114,7 +114,7 @@ struct PrawdziwaPowloka {
     // How a user there ends a stopped job: SIGTERM, then SIGCONT, to its process group.
     // dash's `kill %1` sends no SIGCONT, and fish's `kill` takes no %1.
     const char *zabij;
-    bool swoj_tryb;    // puts a mode of its own back when a job stops (not mksh, dash)
+    bool swoj_tryb;    // puts a mode of its own back when a job stops (not dash)
     bool edytor;       // echoes a command line itself, whatever the terminal's mode (not dash)
     bool status_po_fg; // `fg` ends with the job's status (fish's with 0)
 };
@@ -123,7 +123,7 @@ const std::array<PrawdziwaPowloka, 5> prawdziwe = {{
     {"bash", "kill %1", true, true, true},
     {"zsh", "kill %1", true, true, true},
     {"fish", "kill -- -(jobs -g %1); kill -CONT -- -(jobs -g %1)", true, true, false},
-    {"mksh", "kill %1", false, true, true},
+    {"mksh", "kill %1", true, true, true},
     {"dash", "kill %1; kill -CONT %1", false, false, true},
 }};
 
@@ -633,29 +633,6 @@ const termios &tryb_poczatkowy()
     return tryb;
 }
 
-// A mode as GNU's `stty -g` writes it: the four sets of flags, then each control
-// character, in hexadecimal.
-termios ze_stty(const std::string &zapis)
-{
-    std::vector<unsigned long> pola;
-    std::istringstream tekst(zapis);
-    for (std::string pole; std::getline(tekst, pole, ':');) {
-        pola.push_back(std::stoul(pole, nullptr, 16));
-    }
-    if (pola.size() < 4 + NCCS) {
-        throw std::runtime_error("not a mode from stty -g: " + zapis);
-    }
-    termios t{};
-    t.c_iflag = static_cast<tcflag_t>(pola[0]);
-    t.c_oflag = static_cast<tcflag_t>(pola[1]);
-    t.c_cflag = static_cast<tcflag_t>(pola[2]);
-    t.c_lflag = static_cast<tcflag_t>(pola[3]);
-    for (std::size_t i = 0; i < NCCS; ++i) {
-        t.c_cc[i] = static_cast<cc_t>(pola[4 + i]);
-    }
-    return t;
-}
-
 // The mode a real shell gives the commands it runs, as a line typed at its prompt shows it
 // on a new terminal; read once for each shell. fish's has flow control off.
 struct TrybKomend {
@@ -1057,8 +1034,8 @@ private:
     }
 
     // Whether the shell's commands have their mode while the job is stopped: not after
-    // SIGSTOP at a pause under a shell that keeps no mode of its own, since no handler could
-    // put the shell's back (the manual pages say so).
+    // SIGSTOP at a pause under a shell that keeps no mode of its own (dash), since no
+    // handler could put the shell's back.
     bool tryb_komend_znany(const Model &m) const
     {
         return opis_.swoj_tryb || !(m.sigstop && m.gdzie == Gdzie::pauza);
@@ -1449,8 +1426,8 @@ struct Zabij : Akcja {
 
 // kill -STOP %1, which no handler sees: the shell takes the terminal back. Not before the
 // preloaded stop at the first pause's end under a shell that puts no mode of its own back
-// (mksh, dash): continued in the background, the pause would give the shell its mode
-// itself, and the preload would stop it there instead.
+// (dash): continued in the background, the pause would give the shell its mode itself,
+// and the preload would stop it there instead.
 bool stop_dozwolony(const Model &m)
 {
     return m.dziala() && !m.stop_w_kroku() &&

@@ -3,16 +3,19 @@
 // user at a terminal drives them: whatever the user does to the program at a pause (stop
 // it, continue it, end it, or kill the wrapper it was started through), the answers typed
 // at the program's later prompts are echoed and can be edited, and a line typed at the
-// shell afterwards is echoed and run. A shell that keeps no mode of its own (dash,
-// mksh) gives its commands the mode the program left, which must be the one from before
-// the run, or the one the user set; the others put theirs back themselves.
+// shell afterwards is echoed and run, its commands given the mode they had before the run
+// or the one the user set, as that shell gives it them (`Powloki`).
 
 #include "proces.h"
 #include "teksty.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -22,19 +25,64 @@
 
 namespace {
 
+// How a job ended, for the mode a shell then gives its commands.
+enum class Koniec { sam, sygnalem };
+
+// A shell, as runs of it show it (the design notes have each fact). While a job is stopped,
+// each gives its commands its own mode: bash, zsh, fish and mksh put it back at the stop,
+// and dash, which keeps none, the terminal's, which the program must have left as the
+// shell's.
 struct Powloki {
     const char *nazwa;
     // How a user there ends a stopped job. dash's `kill %1` sends no SIGCONT, and fish's
     // `kill` takes no %1, so there the job is continued too, for its SIGTERM to act.
     const char *zabij;
-    bool swoj_tryb; // keeps a mode of its own, which it puts back itself
+    // Puts back at `fg` the mode the job stopped in (fish, mksh): a `stty` typed at it
+    // while the job is stopped reaches its own commands, not the job.
+    bool tryb_zadania_przy_fg;
+    // The mode its commands get once a job is over, from the one they had (`swoj`) and
+    // the one the terminal had as the job ended (`zadania`), where the job ran to its end
+    // after a stop, or was killed.
+    termios (*po_zadaniu)(termios swoj, const termios &zadania, Koniec koniec);
 };
 
-const std::vector<Powloki> powloki = {{"bash", "kill %1", true},
-                                      {"zsh", "kill %1", true},
-                                      {"fish", "kill (jobs -p %1); kill -CONT (jobs -p %1)", true},
-                                      {"mksh", "kill %1", false},
-                                      {"dash", "kill %1; kill -CONT %1", false}};
+// The flags in `flagi` as `z` has them, the rest as `do_` has them.
+tcflag_t z(tcflag_t do_, tcflag_t z, tcflag_t flagi)
+{
+    return (do_ & ~flagi) | (z & flagi);
+}
+
+const std::vector<Powloki> powloki = {
+    // Takes the mode of a job that exits as its own; after one killed, puts its own back.
+    {"bash", "kill %1", false,
+     [](termios swoj, const termios &zadania, Koniec koniec) {
+         return koniec == Koniec::sygnalem ? swoj : zadania;
+     }},
+    // Takes the job's, but for echo and line editing, which it puts back.
+    {"zsh", "kill %1", false,
+     [](termios swoj, const termios &zadania, Koniec /*koniec*/) {
+         swoj.c_lflag = z(zadania.c_lflag, swoj.c_lflag, ECHO | ICANON);
+         swoj.c_iflag = zadania.c_iflag;
+         swoj.c_oflag = zadania.c_oflag;
+         std::copy(std::begin(zadania.c_cc), std::end(zadania.c_cc), std::begin(swoj.c_cc));
+         return swoj;
+     }},
+    // Takes the job's, but for echo, line editing, IEXTEN and output processing.
+    {"fish", "kill (jobs -p %1); kill -CONT (jobs -p %1)", true,
+     [](termios swoj, const termios &zadania, Koniec /*koniec*/) {
+         swoj.c_lflag = z(zadania.c_lflag, swoj.c_lflag, ECHO | ICANON | IEXTEN);
+         swoj.c_oflag = z(zadania.c_oflag, swoj.c_oflag, OPOST);
+         swoj.c_iflag = zadania.c_iflag;
+         std::copy(std::begin(zadania.c_cc), std::end(zadania.c_cc), std::begin(swoj.c_cc));
+         return swoj;
+     }},
+    // Takes a job's mode only where it ran to its end (status 0) without a stop.
+    {"mksh", "kill %1", true,
+     [](termios swoj, const termios & /*zadania*/, Koniec /*koniec*/) { return swoj; }},
+    // Keeps no mode: its commands get the terminal's, which the program leaves as the
+    // shell's wherever it can.
+    {"dash", "kill %1; kill -CONT %1", false,
+     [](termios swoj, const termios & /*zadania*/, Koniec /*koniec*/) { return swoj; }}};
 
 void PrintTo(const Powloki &p, std::ostream *os)
 {
@@ -47,8 +95,14 @@ struct Sesja {
     const Powloki &powloka;
     Powloka p;
     pid_t program = -1;
-    std::string tryb;                   // the shell's mode for its commands, as `stty -g` writes it
+    std::string tryb; // the shell's mode for its commands, as `stty -g` writes it
+    // The terminal's mode as the job ends, where it is not that one: the user's `stty`
+    // that the shell did not give the job, or the pause's own.
+    std::optional<termios> zadania;
+    Koniec koniec = Koniec::sam;
     std::uint64_t przy_zatrzymaniu = 0; // the program's context switches when it stopped
+    Plik kroki;                         // the preloaded program's terminal calls, where it is held
+    Plik puszczenie;                    // written to let the held program go on
 };
 
 // A line typed at the prompt is echoed, ends at Enter and runs; the shell's mode for its
@@ -62,12 +116,20 @@ std::string sprawdz(Powloka &p)
     return proba.tryb;
 }
 
+// While the job is stopped.
 void sprawdz_tryb(Sesja &s)
 {
+    EXPECT_EQ(sprawdz(s.p), s.tryb) << "not the shell's mode";
+}
+
+// Once the job is over.
+void sprawdz_po_zadaniu(Sesja &s)
+{
+    const termios swoj = ze_stty(s.tryb);
+    const termios oczekiwany = s.powloka.po_zadaniu(swoj, s.zadania.value_or(swoj), s.koniec);
     const std::string tryb = sprawdz(s.p);
-    if (!s.powloka.swoj_tryb) {
-        EXPECT_EQ(tryb, s.tryb) << "not the shell's mode";
-    }
+    EXPECT_TRUE(ten_sam_tryb(ze_stty(tryb), oczekiwany))
+        << "the shell's commands get " << tryb << ", from " << s.tryb;
 }
 
 // The program's pause waits for a key: the program holds the terminal, in the pause's
@@ -80,9 +142,11 @@ bool przy_pauzie(const Sesja &s)
     });
 }
 
-bool skonczyl(const Sesja &s)
+// Reading the screen meanwhile, so that a failure shows what the shell wrote.
+bool skonczyl(Sesja &s)
 {
-    return spelni_sie([&] { return skonczony(stan_procesu(s.program)); });
+    return s.p.czekaj(
+        [&](const std::string & /*ekran*/) { return skonczony(stan_procesu(s.program)); });
 }
 
 // Stopped, and the shell at its prompt.
@@ -123,9 +187,27 @@ void do_wyniku(Sesja &s, const std::string &linia)
     ASSERT_GT(s.program, 0);
 }
 
-void do_pauzy(Sesja &s, bool przez_sh)
+// The preload's settings (sygnal_w_kroku.cpp), as every one of the shells takes them before
+// a command: its calls listed in `kroki`, and what it does at a step.
+std::string z_preloadem(const Plik &kroki, const std::string &w_kroku = "")
 {
-    const std::string linia = wiersz_programu();
+    return std::string("LD_PRELOAD='") + SYGNAL_W_KROKU + "' CWICZENIA_KROKI='" + kroki.nazwa() +
+           "' " + w_kroku;
+}
+
+// The program held by the preload just before its third terminal call, the first that
+// follows the first pause's "gs" (its mode read, and its own put on): in the handler of a
+// signal that comes at that pause.
+std::string trzymany(const Sesja &s)
+{
+    return z_preloadem(s.kroki, std::string("CWICZENIA_KROK=3 CWICZENIA_KIEDY=przed "
+                                            "CWICZENIA_TRZYMAJ='") +
+                                    s.puszczenie.nazwa() + "' ");
+}
+
+void do_pauzy(Sesja &s, bool przez_sh, bool trzymany_w_kroku = false)
+{
+    const std::string linia = (trzymany_w_kroku ? trzymany(s) : "") + wiersz_programu();
     do_wyniku(s, przez_sh ? "sh -c \"" + linia + "; true\"" : linia);
     ASSERT_TRUE(!::testing::Test::HasFailure() && przy_pauzie(s)) << "no pause";
 }
@@ -188,6 +270,20 @@ void ctrl_z(Sesja &s)
     zatrzymany(s);
 }
 
+// Ctrl+Z through a wrapper, which stops at once, and the program's handler held until the
+// shell has taken the stop and shows its prompt: by then a shell that keeps the mode a job
+// stopped in, to put it back at `fg` (fish, mksh), has read the pause's mode. Unheld, the
+// handler wins that race most of the time.
+void ctrl_z_przed_obsluga(Sesja &s)
+{
+    s.p.pisz("\x1a");
+    ASSERT_TRUE(spelni_sie([&] { return s.kroki.tresc() == "gsg!"; }))
+        << "not held in the handler; calls: " << s.kroki.tresc();
+    ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
+    std::ofstream(s.puszczenie.nazwa()) << "dalej";
+    zatrzymany(s);
+}
+
 void sigstop(Sesja &s)
 {
     s.p.oznacz();
@@ -204,6 +300,9 @@ void stty_intr(Sesja &s)
     const std::string przed = s.tryb;
     s.tryb = sprawdz(s.p);
     ASSERT_NE(s.tryb, przed) << "stty changed nothing";
+    if (s.powloka.tryb_zadania_przy_fg) {
+        s.zadania = ze_stty(przed);
+    }
 }
 
 // Continued in the background, by the shell's `bg` or by a SIGCONT from elsewhere.
@@ -223,6 +322,7 @@ void kill_cont(Sesja &s)
 // The shell's way to end a stopped job.
 void zabij(Sesja &s)
 {
+    s.koniec = Koniec::sygnalem;
     s.p.pisz(std::string(s.powloka.zabij) + "\r");
     ASSERT_TRUE(skonczyl(s)) << "not ended by kill; screen:\n" << bez_sterowania(s.p.ekran());
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
@@ -230,23 +330,45 @@ void zabij(Sesja &s)
 
 void ctrl_c(Sesja &s)
 {
+    s.koniec = Koniec::sygnalem;
     s.p.pisz("\x03");
     ASSERT_TRUE(skonczyl(s)) << "not ended by Ctrl+C";
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
 }
 
 // The wrapper killed alone from elsewhere: the shell takes the terminal back with no
-// signal to the program, which lets the terminal go within about a second, and its run
-// ends as for input that cannot be read, writing after the shell's prompt. Enter then
-// brings a fresh prompt.
+// signal to the program, in the pause's mode, which the program then gives up within
+// about a second, and its run ends as for input that cannot be read, writing after the
+// shell's prompt. Enter then brings a fresh prompt.
 void wrapper_zabity(Sesja &s)
 {
     const pid_t wrapper = rodzic(s.program);
     ASSERT_GT(wrapper, 1);
+    s.zadania = s.p.tryb();
+    s.koniec = Koniec::sygnalem;
     kill(wrapper, SIGKILL);
     ASSERT_TRUE(skonczyl(s)) << "the program has not let the terminal go";
     s.p.pisz("\r");
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
+}
+
+// kill -9 at a pause, which no program can catch, then the manual pages' cure typed blind,
+// where the shell was left without echo: a line typed at the shell afterwards is echoed
+// and run, and its commands get echo, line editing, IEXTEN, signals and flow control.
+void sigkill_i_stty_sane(Sesja &s)
+{
+    s.koniec = Koniec::sygnalem;
+    kill(s.program, SIGKILL);
+    ASSERT_TRUE(skonczyl(s)) << "not ended by SIGKILL";
+    ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
+    s.p.pisz("stty sane ixon\r");
+    ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
+    s.tryb = sprawdz(s.p);
+    const termios tryb = ze_stty(s.tryb);
+    constexpr tcflag_t lokalne = ECHO | ICANON | IEXTEN | ISIG;
+    EXPECT_EQ(tryb.c_lflag & lokalne, lokalne) << s.tryb;
+    EXPECT_NE(tryb.c_iflag & IXON, 0U) << s.tryb;
+    s.koniec = Koniec::sam;
 }
 
 // What the user does at the pause, to the program's end, step by step.
@@ -254,6 +376,7 @@ struct Akcja {
     const char *nazwa;
     std::vector<void (*)(Sesja &)> kroki;
     bool przez_sh = false; // started through a wrapper
+    bool trzymany = false; // held by the preload in the handler of the first pause's signal
 };
 
 void PrintTo(const Akcja &a, std::ostream *os)
@@ -273,7 +396,7 @@ TEST_P(PoAkcji, TheShellWorksAsBefore)
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
     s.tryb = sprawdz(s.p);
     ASSERT_FALSE(s.tryb.empty());
-    do_pauzy(s, akcja.przez_sh);
+    do_pauzy(s, akcja.przez_sh, akcja.trzymany);
     for (const auto krok : akcja.kroki) {
         if (HasFailure()) {
             return;
@@ -281,7 +404,7 @@ TEST_P(PoAkcji, TheShellWorksAsBefore)
         krok(s);
     }
     if (!HasFailure()) {
-        sprawdz_tryb(s);
+        sprawdz_po_zadaniu(s);
     }
 }
 
@@ -295,7 +418,12 @@ INSTANTIATE_TEST_SUITE_P(
                           Akcja{"SigstopThenBg", {sigstop, bg, sprawdz_tryb, fg}},
                           Akcja{"SigstopThenKillCont", {sigstop, kill_cont, sprawdz_tryb, fg}},
                           Akcja{"SigstopThenKill", {sigstop, zabij}}, Akcja{"CtrlC", {ctrl_c}},
-                          Akcja{"WrapperKilledAlone", {wrapper_zabity}, true})),
+                          Akcja{"WrapperKilledAlone", {wrapper_zabity}, true},
+                          Akcja{"SigkillThenSttySaneIxon", {sigkill_i_stty_sane}},
+                          Akcja{"CtrlZThroughAWrapperThenFg",
+                                {ctrl_z_przed_obsluga, sprawdz_tryb, fg},
+                                true,
+                                true})),
     [](const auto &info) {
         return std::string(std::get<0>(info.param).nazwa) + "_" + std::get<1>(info.param).nazwa;
     });
@@ -310,23 +438,22 @@ INSTANTIATE_TEST_SUITE_P(
 // mode, its line editor's included, and then in the foreground; or ends it by the shell's
 // `kill %1`. The shell must work afterwards as after the actions above.
 
-// The command line, with the preload's settings before it, as every one of the shells
-// takes them: for call k, or for a dry run (k 0), which only lists the calls.
+// The command line, with the preload's settings before it: for call k, or for a dry run
+// (k 0), which only lists the calls.
 std::string z_preloadem(const Plik &kroki, std::size_t k)
 {
-    std::string linia =
-        std::string("LD_PRELOAD='") + SYGNAL_W_KROKU + "' CWICZENIA_KROKI='" + kroki.nazwa() + "' ";
-    if (k > 0) {
-        linia += "CWICZENIA_KROK=" + std::to_string(k) +
-                 " CWICZENIA_KIEDY=po CWICZENIA_SYGNAL=" + std::to_string(SIGSTOP) + " ";
-    }
-    return linia + wiersz_programu();
+    return z_preloadem(kroki, k == 0 ? ""
+                                     : "CWICZENIA_KROK=" + std::to_string(k) +
+                                           " CWICZENIA_KIEDY=po CWICZENIA_SYGNAL=" +
+                                           std::to_string(SIGSTOP) + " ") +
+           wiersz_programu();
 }
 
 // `fg`, and the run to its end: from the first pause, or where its key was read before the
-// stop, from the count's prompt, once the program holds the terminal in a mode with echo
-// and line editing (the pause may end only after `fg`, and a line typed before then would
-// be neither echoed nor edited, whatever the pause then gives back).
+// stop, from the count's prompt, once it is written and the program holds the terminal in
+// a mode with echo and line editing. The pause ends only in the foreground, after `fg`,
+// and may take its mode once more before it gives the shell's back: a line typed before
+// the prompt is written would be neither echoed nor edited.
 void fg_po_kroku(Sesja &s, bool klawisz_przeczytany)
 {
     s.p.pisz("fg\r");
@@ -334,8 +461,9 @@ void fg_po_kroku(Sesja &s, bool klawisz_przeczytany)
         do_konca(s);
         return;
     }
-    ASSERT_TRUE(spelni_sie([&] {
-        return s.p.pierwszy_plan() == getpgid(s.program) &&
+    ASSERT_TRUE(s.p.czekaj([&](const std::string & /*od_znaku*/) {
+        return bez_sterowania(s.p.ekran()).find(ile_katow) != std::string::npos &&
+               s.p.pierwszy_plan() == getpgid(s.program) &&
                (s.p.tryb().c_lflag & (ECHO | ICANON)) == (ECHO | ICANON);
     })) << "the count's prompt does not read a line with echo; screen:\n"
         << bez_sterowania(s.p.ekran());
@@ -407,7 +535,7 @@ protected:
             }
         }
         if (!HasFailure()) {
-            sprawdz_tryb(s);
+            sprawdz_po_zadaniu(s);
         }
     }
 

@@ -1056,6 +1056,27 @@ bool ten_sam_tryb(const termios &a, const termios &b)
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+termios ze_stty(const std::string &zapis)
+{
+    std::vector<unsigned long> pola;
+    std::istringstream tekst(zapis);
+    for (std::string pole; std::getline(tekst, pole, ':');) {
+        pola.push_back(std::stoul(pole, nullptr, 16));
+    }
+    if (pola.size() < 4 + NCCS) {
+        throw std::runtime_error("not a mode from stty -g: " + zapis);
+    }
+    termios t{};
+    t.c_iflag = static_cast<tcflag_t>(pola[0]);
+    t.c_oflag = static_cast<tcflag_t>(pola[1]);
+    t.c_cflag = static_cast<tcflag_t>(pola[2]);
+    t.c_lflag = static_cast<tcflag_t>(pola[3]);
+    for (std::size_t i = 0; i < NCCS; ++i) {
+        t.c_cc[i] = static_cast<cc_t>(pola[4 + i]);
+    }
+    return t;
+}
+
 namespace {
 
 // The last byte of the control sequence whose ESC is at `i`.
@@ -1139,6 +1160,13 @@ pid_t program_w_sesji(pid_t sesja)
 
 std::uint64_t przelaczenia(pid_t pid)
 {
+    // A stopping process is stopped ('T') as its parent is told, and switched out after;
+    // reading its system call waits for that switch (the kernel's wait_task_inactive).
+    {
+        std::ifstream wywolanie("/proc/" + std::to_string(pid) + "/syscall");
+        std::string nic;
+        std::getline(wywolanie, nic);
+    }
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::uint64_t razem = 0;
     for (std::string linia; std::getline(status, linia);) {

@@ -195,6 +195,10 @@ bool skonczony(char stan);
 // The fields of a terminal mode that the program could leave changed.
 bool ten_sam_tryb(const termios &a, const termios &b);
 
+// A terminal mode as GNU's `stty -g` writes it (the four sets of flags, then each control
+// character, in hexadecimal), read back.
+termios ze_stty(const std::string &zapis);
+
 // The screen's text without control sequences (CSI, OSC, charset and other escapes) and
 // control characters, line ends kept. A character that a line's Backspace erased, as the
 // terminal echoes it (BS, space, BS), is left out with it.
@@ -263,7 +267,9 @@ private:
 // The program under test among a session's processes (Linux), or -1 when there is none.
 pid_t program_w_sesji(pid_t sesja);
 
-// Context switches of the process so far (Linux): they grow only while it runs.
+// Context switches of the process so far (Linux): they grow only while it runs. Of a
+// process that is stopping, those of its stop included, which /proc may show a moment
+// after the state 'T': a stop is told from the next one by them.
 std::uint64_t przelaczenia(pid_t pid);
 
 // The processor time the process has used so far (Linux).

@@ -274,7 +274,7 @@ struct Model {
     bool zatrzymany = false;     // stopped, the shell having the terminal
     bool nowy_stop = false;      // the last action stopped it: the shell reports a stop
     bool sigstop = false;        // stopped by SIGSTOP, which no handler sees
-    bool odlozony = false;       // stopped just as a pause ended: the rest comes once continued
+    bool odlozony = false;       // stopped just as a pause ended: the rest comes at `fg`
     bool uzbrojony = false;      // the stop at the first put-back of the mode is still to come
     std::set<int> oczekujace;    // deadly signals sent while stopped
     cc_t intr = ctrl_c;          // the shell's interrupt key (`stty intr`)
@@ -402,7 +402,8 @@ struct Model {
             program_ginie(oczekujace);
             return;
         }
-        if (odlozony) {
+        // A pause ends in the foreground only.
+        if (odlozony && na_pierwszym_planie) {
             odlozony = false;
             nastepne();
         }
@@ -921,9 +922,12 @@ public:
     // leaves the shell at its prompt, to learn of the stop whenever it takes its SIGCHLD.
     bool wstrzymany(std::chrono::milliseconds limit) override
     {
+        // The switches first: grown, the program has run since the last stop taken, and a
+        // state read after them that is 'T' is a stop since. Read the other way round, the
+        // state could be the last stop's and the switches those of a continue after it.
         const bool nowy = spelni_sie(
             [&] {
-                return stan() == 'T' && przelaczenia(program_) != przy_stopie_ &&
+                return przelaczenia(program_) != przy_stopie_ && stan() == 'T' &&
                        p_.pierwszy_plan() == p_.pid();
             },
             limit);

@@ -731,6 +731,7 @@ Terminal::Terminal(const Start &start)
 {
     nowy_terminal(master_, slave_);
     tryb_na_starcie(slave_, start);
+    tcgetattr(slave_, &na_poczatku_);
     int wejscie[2] = {-1, -1};
     if (start.wejscie_z_potoku != nullptr) {
         if (!potok(wejscie)) {

@@ -146,6 +146,9 @@ public:
     // Reads until the text is visible after the last text waited for this way.
     bool czekaj_na_widoczne(const std::string &tekst, std::chrono::milliseconds limit = 10s);
     termios tryb() const;
+    // The terminal's mode as the program started: read later, it may be a pause's already,
+    // where the program reaches one without waiting for a key (its answers from a pipe).
+    const termios &tryb_na_poczatku() const { return na_poczatku_; }
     // The program's pid, whatever runs it: the shell, a wrapper, or a namespace's stand-in.
     pid_t pid() const { return program_; }
     // The job's pid, the wrapper's where there is one.
@@ -175,6 +178,7 @@ private:
     std::string ekran_;
     std::size_t widoczne_od_ = 0;
     std::chrono::microseconds czas_procesora_{};
+    termios na_poczatku_{};
 };
 
 // The modes a shell's line editor reads a command line in, made from the shell's: bash's,

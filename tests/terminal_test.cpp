@@ -70,7 +70,7 @@ void przejdz(Terminal &t, const std::vector<Krok> &kroki)
 TEST(NaTerminalu, SampleSessionIsShownExactlyAndEachPauseWaitsForAKey)
 {
     Terminal t;
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(
         przejdz(t, {
                        {temperatura, "20\r"},
@@ -153,7 +153,7 @@ TEST(NaTerminalu, PausesReadTheTerminalEvenWhenInputIsPiped)
     Start start;
     start.wejscie_z_potoku = &odpowiedzi_z_potoku;
     Terminal t(start);
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(cztery_pauzy_z_potoku(t));
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
 }
@@ -326,7 +326,7 @@ TEST(NaTerminalu, StoppedBySigstopThePauseTakesItsModeAgainOnFg)
 TEST(NaTerminalu, StoppedJustAsAPauseEndsTheNextPromptKeepsTheShellsMode)
 {
     Terminal t(jako_zadanie({std::string("LD_PRELOAD=") + ZATRZYMANIE_PO_PAUZIE}));
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     t.pisz("x");
     ASSERT_TRUE(t.wstrzymany());
@@ -489,7 +489,7 @@ TEST_P(NaZegarze, ASignalActsAtOnce)
 {
     const auto &[klawisz, sygnal] = GetParam();
     Terminal t(uruchomienie_klawisza(Uruchomienie::zegar_jak_macos));
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     if (klawisz.empty()) {
         kill(t.pid(), sygnal);
@@ -719,7 +719,7 @@ class Przerwana : public ::testing::TestWithParam<Przerwanie> {};
 TEST_P(Przerwana, PauseLeavesTheTerminalAsItFoundIt)
 {
     Terminal t;
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     if (GetParam().klawisz.empty()) {
         kill(t.pid(), GetParam().sygnal);
@@ -807,7 +807,7 @@ TEST_P(JakoPierwszyWKontenerze, ASignalKeyAtAPauseDoesNothing)
     Start start;
     start.pierwszy_w_przestrzeni_pid = true;
     Terminal t(start);
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     t.pisz(GetParam().bajty);
     czeka_po(t, "OK");
@@ -860,7 +860,7 @@ void czeka_zatrzymany(Terminal &t, const termios &powloki)
 TEST_F(JakoUnshare, StartedInTheBackgroundWaitsForFgAndRunsToItsEnd)
 {
     Terminal t(jak_unshare_w_powloce(&odpowiedzi_z_potoku, true));
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(czeka_zatrzymany(t, przed));
     t.na_pierwszy_plan();
     ASSERT_NO_FATAL_FAILURE(cztery_pauzy_z_potoku(t));
@@ -884,7 +884,7 @@ void powloka_ma_terminal(Terminal &t, const termios &powloki)
 TEST_F(JakoUnshare, StoppedAtAPauseLeavesTheTerminalToTheShell)
 {
     Terminal t(jak_unshare_w_powloce());
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     t.pisz("\x1a");
     ASSERT_NO_FATAL_FAILURE(czeka_zatrzymany(t, przed));
@@ -982,7 +982,7 @@ TEST_P(JakoUnshareWTle, ThePauseChangesNoModeFromTheBackground)
 {
     Plik zmiany;
     Terminal t(unshare_z_zapisem_zmian(zmiany, GetParam()));
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     ASSERT_NO_FATAL_FAILURE(zatrzymany_w_tle(t));
     std::this_thread::sleep_for(2500ms); // the pause looks again every second there
@@ -1017,7 +1017,7 @@ TEST_P(BezIsig, ASignalKeyEndsThePauseLikeAnyOther)
     Start start;
     start.bez_isig = true;
     Terminal t(start);
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     ASSERT_NO_FATAL_FAILURE(po_pauzie(t, GetParam().bajty));
     do_konca(t);
@@ -1131,7 +1131,7 @@ TEST_P(BladWyjscia, IsReportedAndEndsTheProgramWithAFailure)
     Start start;
     start.wyjscie_do = GetParam().plik;
     Terminal t(start);
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_TRUE(t.czekaj_na(blad_wyjscia_tekst)) << "screen so far:\n" << t.ekran();
     const int status = t.koniec(2s);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
@@ -1196,7 +1196,7 @@ TEST_P(JakoWnuk, TheSignalMetInTheBackgroundLeavesTheShellsMode)
     Start start = jako_zadanie();
     start.przez_powloke = true;
     Terminal t(start);
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     const auto &p = GetParam();
     kill(t.zadanie(), p.wrapperowi);
@@ -1382,7 +1382,7 @@ protected:
             {"CWICZENIA_KROK=" + std::to_string(k),
              std::string("CWICZENIA_KIEDY=") + (przed_wywolaniem ? "przed" : "po"),
              "CWICZENIA_SYGNAL=" + std::to_string(sygnal)}));
-        const termios przed = t.tryb();
+        const termios przed = t.tryb_na_poczatku();
         termios powloki = przed; // and after `stty` at the shell, the shell's new mode
         const bool bez_klawisza = k < klawisz_od_;
         if (!udany([&] { do_sygnalu(t, kroki, bez_klawisza); })) {
@@ -1510,7 +1510,7 @@ TEST_P(SttyWZatrzymaniu, IsKeptUnlessExactlyThePauses)
     Start start = jako_zadanie();
     start.stty = p.przed;
     Terminal t(start);
-    termios powloki = t.tryb();
+    termios powloki = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     if (p.sygnal == SIGTSTP) {
         t.pisz("\x1a");
@@ -1610,7 +1610,7 @@ TEST_P(ZZewnatrz, KeepsTheChangeAndGivesTheShellTheRest)
     Start start;
     start.stty = z.przed;
     Terminal t(start);
-    termios powloki = t.tryb();
+    termios powloki = t.tryb_na_poczatku();
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     termios tryb = t.tryb();
     z.zmiana(tryb);
@@ -1663,9 +1663,26 @@ void PrintTo(const BezSygnalu &b, std::ostream *os)
 
 class UtraconyPierwszyPlan : public ::testing::TestWithParam<BezSygnalu> {};
 
-Start bez_sygnalu(const BezSygnalu &b)
+// The first pause's calls up to the one where it meets the shell's takeover, its reading
+// of the terminal: its mode read and its own put on, and where it cannot see the groups
+// (unshare), a read at once, which finds nothing.
+std::string do_przejecia(const BezSygnalu &b)
 {
-    Start start = jako_zadanie();
+    return b.unshare ? "gsrg" : "gsg";
+}
+
+// The program held by the preload (sygnal_w_kroku.cpp) just before it reads the terminal
+// at the shell's takeover, until the test lets it go: a shell's line editor that put its
+// mode on between that reading and the pause's change from the background would be
+// overwritten, an instant nothing can close. The test lets it go once the shell has put
+// its mode on.
+Start bez_sygnalu(const BezSygnalu &b, const Plik &kroki, const Plik &puszczenie)
+{
+    Start start = jako_zadanie({std::string("LD_PRELOAD=") + SYGNAL_W_KROKU,
+                                std::string("CWICZENIA_KROKI=") + kroki.nazwa(),
+                                "CWICZENIA_KROK=" + std::to_string(do_przejecia(b).size()),
+                                "CWICZENIA_KIEDY=przed",
+                                std::string("CWICZENIA_TRZYMAJ=") + puszczenie.nazwa()});
     start.pierwszy_w_przestrzeni_pid = b.unshare;
     start.przez_powloke = !b.unshare;
     start.powloka_zostaje = true;
@@ -1713,10 +1730,19 @@ TEST_P(UtraconyPierwszyPlan, ThePauseLetsTheTerminalGo)
     if (unshare && bez_przestrzeni_pid()) {
         GTEST_SKIP() << bez_przestrzeni_pid_powod;
     }
-    Terminal t(bez_sygnalu(GetParam()));
-    const termios przed = t.tryb();
+    Plik kroki;
+    Plik puszczenie;
+    Terminal t(bez_sygnalu(GetParam(), kroki, puszczenie));
+    const termios przed = t.tryb_na_poczatku();
+    const termios powloki = GetParam().edytor != nullptr ? GetParam().edytor(przed) : przed;
     ASSERT_NO_FATAL_FAILURE(bez_sygnalu_do_programu(t, unshare));
-    puszczony(t, GetParam().edytor != nullptr ? GetParam().edytor(przed) : przed);
+    ASSERT_TRUE(spelni_sie([&] { return kroki.tresc() == do_przejecia(GetParam()) + "!"; }))
+        << "not held where the pause meets the shell's takeover; calls: " << kroki.tresc();
+    if (GetParam().edytor != nullptr) {
+        ASSERT_TRUE(czeka_na_tryb(t, powloki)) << "the shell put no mode of its own on";
+    }
+    std::ofstream(puszczenie.nazwa()) << "dalej";
+    puszczony(t, powloki);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1791,7 +1817,7 @@ void stop_i_kill(std::size_t k, bool stty_echo, bool przed_zmiana)
     Terminal t(z_sygnalem_w_kroku(kroki, 0,
                                   {"CWICZENIA_KROK=" + std::to_string(k), "CWICZENIA_KIEDY=po",
                                    "CWICZENIA_SYGNAL=" + std::to_string(SIGSTOP)}));
-    const termios przed = t.tryb();
+    const termios przed = t.tryb_na_poczatku();
     termios koncowy = przed;
     ASSERT_TRUE(t.czekaj_na(temperatura));
     t.pisz("20 150\r");

@@ -1001,6 +1001,9 @@ public:
         wymagaj(m.koniec_w_tle ? czekaj([&] { return p_.pierwszy_plan() == p_.pid(); })
                                : p_.przy_zachecie(na_stan),
                 "no prompt once the run ended");
+        // Every process of the run gone first: a wrapper continued in the background reports
+        // its child's death when it gets to it, which would come amid the line's output.
+        wymagaj(sama_powloka(p_.pid()), "a process of the run outlived it");
         const auto proba = p_.proba();
         wymagaj(proba.dziala, "after the run, a line typed at the shell was not echoed or not run");
         // A job that ended in the background leaves `$?` to the command typed last.
@@ -1017,7 +1020,6 @@ public:
         }
         wymagaj(proba.tryb == komend_.stty, "after the run, the shell's commands get the mode " +
                                                 proba.tryb + ", not " + komend_.stty);
-        wymagaj(sama_powloka(p_.pid()), "a process of the run outlived it");
     }
 
 private:

@@ -25,8 +25,9 @@
 
 namespace {
 
-// How a job ended, for the mode a shell then gives its commands.
-enum class Koniec { sam, sygnalem };
+// How a job ended, for the mode a shell then gives its commands: it ran to its end, never
+// stopped; it ran to its end after a stop; or a signal killed it.
+enum class Koniec { sam, po_zatrzymaniu, sygnalem };
 
 // A shell, as runs of it show it (the design notes have each fact). While a job is stopped,
 // each gives its commands its own mode: bash, zsh, fish and mksh put it back at the stop,
@@ -52,12 +53,15 @@ tcflag_t z(tcflag_t do_, tcflag_t z, tcflag_t flagi)
     return (do_ & ~flagi) | (z & flagi);
 }
 
+// Takes the mode of a job that ran to its end without a stop as its own, and else puts its
+// own back (bash; mksh, which takes it only after status 0, the program's).
+termios jak_bash(termios swoj, const termios &zadania, Koniec koniec)
+{
+    return koniec == Koniec::sam ? zadania : swoj;
+}
+
 const std::vector<Powloki> powloki = {
-    // Takes the mode of a job that exits as its own; after one killed, puts its own back.
-    {"bash", "kill %1", false,
-     [](termios swoj, const termios &zadania, Koniec koniec) {
-         return koniec == Koniec::sygnalem ? swoj : zadania;
-     }},
+    {"bash", "kill %1", false, jak_bash},
     // Takes the job's, but for echo and line editing, which it puts back.
     {"zsh", "kill %1", false,
      [](termios swoj, const termios &zadania, Koniec /*koniec*/) {
@@ -76,9 +80,7 @@ const std::vector<Powloki> powloki = {
          std::copy(std::begin(zadania.c_cc), std::end(zadania.c_cc), std::begin(swoj.c_cc));
          return swoj;
      }},
-    // Takes a job's mode only where it ran to its end (status 0) without a stop.
-    {"mksh", "kill %1", true,
-     [](termios swoj, const termios & /*zadania*/, Koniec /*koniec*/) { return swoj; }},
+    {"mksh", "kill %1", true, jak_bash},
     // Keeps no mode: its commands get the terminal's, which the program leaves as the
     // shell's wherever it can.
     {"dash", "kill %1; kill -CONT %1", false,
@@ -152,6 +154,7 @@ bool skonczyl(Sesja &s)
 // Stopped, and the shell at its prompt.
 void zatrzymany(Sesja &s)
 {
+    s.koniec = Koniec::po_zatrzymaniu;
     ASSERT_TRUE(spelni_sie([&] { return stan_procesu(s.program) == 'T'; })) << "not stopped";
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
 }
@@ -412,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
     RealShells, PoAkcji,
     ::testing::Combine(
         ::testing::ValuesIn(powloki),
-        ::testing::Values(Akcja{"CtrlZThenFg", {ctrl_z, sprawdz_tryb, fg}},
+        ::testing::Values(Akcja{"KeysOnly", {[](Sesja &s) { do_konca(s); }}},
+                          Akcja{"CtrlZThenFg", {ctrl_z, sprawdz_tryb, fg}},
                           Akcja{"CtrlZSttyThenFg", {ctrl_z, stty_intr, fg}},
                           Akcja{"SigstopThenFg", {sigstop, fg}},
                           Akcja{"SigstopThenBg", {sigstop, bg, sprawdz_tryb, fg}},

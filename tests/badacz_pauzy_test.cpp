@@ -112,7 +112,9 @@ bool przestrzen_dozwolona()
 struct PrawdziwaPowloka {
     const char *nazwa;
     // How a user there ends a stopped job: SIGTERM, then SIGCONT, to its process group.
-    // dash's `kill %1` sends no SIGCONT, and fish's `kill` takes no %1.
+    // dash's `kill %1` sends no SIGCONT, and fish's `kill` takes no %1. mksh's `kill %1`
+    // sends SIGCONT first: a program that reads the terminal before SIGTERM comes stops
+    // again, with SIGTERM waiting.
     const char *zabij;
     bool swoj_tryb;    // puts a mode of its own back when a job stops (not dash)
     bool edytor;       // echoes a command line itself, whatever the terminal's mode (not dash)
@@ -123,7 +125,7 @@ const std::array<PrawdziwaPowloka, 5> prawdziwe = {{
     {"bash", "kill %1", true, true, true},
     {"zsh", "kill %1", true, true, true},
     {"fish", "kill -- -(jobs -g %1); kill -CONT -- -(jobs -g %1)", true, true, false},
-    {"mksh", "kill %1", true, true, true},
+    {"mksh", "kill -TERM -- -$(jobs -p %1); kill -CONT -- -$(jobs -p %1)", true, true, true},
     {"dash", "kill %1; kill -CONT %1", false, false, true},
 }};
 
@@ -995,7 +997,10 @@ public:
             wymagaj(nikt_nie_zostal(), "the shell or a process of the run outlived the hang-up");
             return;
         }
-        wymagaj(czekaj([&] { return skonczony(stan()); }), "it did not end");
+        // Reading the screen meanwhile, so that a failure shows what the shell wrote.
+        wymagaj(
+            p_.czekaj([&](const std::string & /*od_znaku*/) { return skonczony(stan()); }, na_stan),
+            "it did not end");
         // The shell never left its prompt where the job ended in the background (and a
         // wrapper may write after it).
         wymagaj(m.koniec_w_tle ? czekaj([&] { return p_.pierwszy_plan() == p_.pid(); })

@@ -37,6 +37,9 @@ struct Powloki {
     const char *nazwa;
     // How a user there ends a stopped job. dash's `kill %1` sends no SIGCONT, and fish's
     // `kill` takes no %1, so there the job is continued too, for its SIGTERM to act.
+    // mksh's `kill %1` sends SIGCONT first, then SIGTERM: a program that reads the
+    // terminal in between stops again (tty input), with SIGTERM waiting for the next
+    // continue; there the job's group gets SIGTERM, then SIGCONT, as bash sends them.
     const char *zabij;
     // Puts back at `fg` the mode the job stopped in (fish, mksh): a `stty` typed at it
     // while the job is stopped reaches its own commands, not the job.
@@ -80,7 +83,7 @@ const std::vector<Powloki> powloki = {
          std::copy(std::begin(zadania.c_cc), std::end(zadania.c_cc), std::begin(swoj.c_cc));
          return swoj;
      }},
-    {"mksh", "kill %1", true, jak_bash},
+    {"mksh", "kill -TERM -- -$(jobs -p %1); kill -CONT -- -$(jobs -p %1)", true, jak_bash},
     // Keeps no mode: its commands get the terminal's, which the program leaves as the
     // shell's wherever it can.
     {"dash", "kill %1; kill -CONT %1", false,

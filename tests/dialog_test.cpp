@@ -373,11 +373,14 @@ TEST_F(Nieblokujacy, InputFromALateWriter)
     EXPECT_EQ(w.bledy, "");
 }
 
+// Its 200,000 refused answers and 10 MB of output take 10 to 14 s under valgrind beside a
+// busy loop on each core, so with a few builds on the machine more than the usual bound,
+// which is only a bound on a hang: here two minutes.
 TEST_F(Nieblokujacy, OutputToALateReader)
 {
     const Wynik w = bez_terminala(
         przez_powloke("bash", "set -o pipefail; " + program(1) + " | { sleep 2; exec cat; }"),
-        wiele_odmow());
+        wiele_odmow(), {}, 120s);
     ASSERT_TRUE(w.zdazyl);
     EXPECT_TRUE(zakonczyl_z_zerem(w.status)) << "status " << w.status;
     const std::string oczekiwane = po_wielu_odmowach();

@@ -11,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -50,12 +48,6 @@ struct Powloki {
     termios (*po_zadaniu)(termios swoj, const termios &zadania, Koniec koniec);
 };
 
-// The flags in `flagi` as `z` has them, the rest as `do_` has them.
-tcflag_t z(tcflag_t do_, tcflag_t z, tcflag_t flagi)
-{
-    return (do_ & ~flagi) | (z & flagi);
-}
-
 // Takes the mode of a job that ran to its end without a stop as its own, and else puts its
 // own back (bash; mksh, which takes it only after status 0, the program's).
 termios jak_bash(termios swoj, const termios &zadania, Koniec koniec)
@@ -63,25 +55,25 @@ termios jak_bash(termios swoj, const termios &zadania, Koniec koniec)
     return koniec == Koniec::sam ? zadania : swoj;
 }
 
+// The job's mode, but for the local and output flags given, which it puts back its own.
+termios zadania_poza(const termios &swoj, termios zadania, tcflag_t lokalne, tcflag_t wyjsciowe)
+{
+    zadania.c_lflag = (zadania.c_lflag & ~lokalne) | (swoj.c_lflag & lokalne);
+    zadania.c_oflag = (zadania.c_oflag & ~wyjsciowe) | (swoj.c_oflag & wyjsciowe);
+    return zadania;
+}
+
 const std::vector<Powloki> powloki = {
     {"bash", "kill %1", false, jak_bash},
-    // Takes the job's, but for echo and line editing, which it puts back.
+    // Takes the job's, but for echo and line editing.
     {"zsh", "kill %1", false,
      [](termios swoj, const termios &zadania, Koniec /*koniec*/) {
-         swoj.c_lflag = z(zadania.c_lflag, swoj.c_lflag, ECHO | ICANON);
-         swoj.c_iflag = zadania.c_iflag;
-         swoj.c_oflag = zadania.c_oflag;
-         std::copy(std::begin(zadania.c_cc), std::end(zadania.c_cc), std::begin(swoj.c_cc));
-         return swoj;
+         return zadania_poza(swoj, zadania, ECHO | ICANON, 0);
      }},
     // Takes the job's, but for echo, line editing, IEXTEN and output processing.
     {"fish", "kill (jobs -p %1); kill -CONT (jobs -p %1)", true,
      [](termios swoj, const termios &zadania, Koniec /*koniec*/) {
-         swoj.c_lflag = z(zadania.c_lflag, swoj.c_lflag, ECHO | ICANON | IEXTEN);
-         swoj.c_oflag = z(zadania.c_oflag, swoj.c_oflag, OPOST);
-         swoj.c_iflag = zadania.c_iflag;
-         std::copy(std::begin(zadania.c_cc), std::end(zadania.c_cc), std::begin(swoj.c_cc));
-         return swoj;
+         return zadania_poza(swoj, zadania, ECHO | ICANON | IEXTEN, OPOST);
      }},
     {"mksh", "kill -TERM -- -$(jobs -p %1); kill -CONT -- -$(jobs -p %1)", true, jak_bash},
     // Keeps no mode: its commands get the terminal's, which the program leaves as the
@@ -363,7 +355,6 @@ void wrapper_zabity(Sesja &s)
 // and run, and its commands get echo, line editing, IEXTEN, signals and flow control.
 void sigkill_i_stty_sane(Sesja &s)
 {
-    s.koniec = Koniec::sygnalem;
     kill(s.program, SIGKILL);
     ASSERT_TRUE(skonczyl(s)) << "not ended by SIGKILL";
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
@@ -374,7 +365,7 @@ void sigkill_i_stty_sane(Sesja &s)
     constexpr tcflag_t lokalne = ECHO | ICANON | IEXTEN | ISIG;
     EXPECT_EQ(tryb.c_lflag & lokalne, lokalne) << s.tryb;
     EXPECT_NE(tryb.c_iflag & IXON, 0U) << s.tryb;
-    s.koniec = Koniec::sam;
+    s.koniec = Koniec::sam; // the last job, `stty`, ran to its end
 }
 
 // What the user does at the pause, to the program's end, step by step.

@@ -351,7 +351,9 @@ char polecenie_testu(int sterowanie, int raport, int slave, termios &tryb_powlok
     if (unshare(CLONE_NEWPID) != 0) {
         _exit(127);
     }
-    const auto program = [&] { wykonaj(polecenie(), srodowisko); };
+    const auto program = [&] {
+        wykonaj(start.polecenie.empty() ? polecenie() : start.polecenie, srodowisko);
+    };
     pid_t pid = -1;
     if (wlasna_grupa) {
         pid = w_grupie(slave, false, 0, program);

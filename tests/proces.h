@@ -77,7 +77,8 @@ struct Start {
     std::vector<std::string> srodowisko; // extra "NAME=value" entries
     std::vector<int> ignorowane;         // signals the caller ignores, as nohup does
     std::vector<int> zablokowane;        // signals the caller blocks
-    std::vector<std::string> polecenie;  // another program to run than the one under test
+    // Another program to run than the one under test, also as a namespace's first process.
+    std::vector<std::string> polecenie;
     // Started through `sh -c 'cwiczenia; true'`, as a script, make or timeout start it: the
     // job is the wrapper's, which the shell waits for, and the program its child.
     bool przez_powloke = false;

@@ -785,6 +785,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, Niegrozny,
                                            Przerwanie{"Cont", "", SIGCONT}),
                          [](const auto &info) { return std::string(info.param.nazwa); });
 
+// Whether the terminal comes to have the mode.
+bool czeka_na_tryb(const Terminal &t, const termios &tryb)
+{
+    return spelni_sie([&] { return ten_sam_tryb(t.tryb(), tryb); });
+}
+
 bool bez_przestrzeni_pid()
 {
     return !przestrzen_pid_dozwolona();
@@ -845,6 +851,45 @@ protected:
         }
     }
 };
+
+// The cure the manual pages give: an init, a shell that starts the program and waits for
+// it, `unshare --pid --fork sh -c 'cwiczenia; exit'`. The program is then no namespace's
+// first process, and its signals act as anywhere else: Ctrl+C at a pause ends the run,
+// and Ctrl+Z stops the job with the shell's mode back until `fg`.
+Start pod_initem()
+{
+    Start start = jak_unshare_w_powloce();
+    start.polecenie = {"sh", "-c", "\"$@\"; exit", "sh"};
+    const std::vector<std::string> program = polecenie();
+    start.polecenie.insert(start.polecenie.end(), program.begin(), program.end());
+    return start;
+}
+
+TEST_F(JakoUnshare, UnderAnInitCtrlCEndsTheRun)
+{
+    Terminal t(pod_initem());
+    const termios przed = t.tryb_na_poczatku();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    t.pisz("\x03");
+    ASSERT_NE(t.koniec(), -1) << "the run did not end; screen so far:\n" << t.ekran();
+    EXPECT_EQ(t.ekran().find(ile_katow), std::string::npos) << "the run went on";
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+}
+
+TEST_F(JakoUnshare, UnderAnInitCtrlZStopsTheJobUntilFg)
+{
+    Terminal t(pod_initem());
+    const termios przed = t.tryb_na_poczatku();
+    ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
+    t.pisz("\x1a");
+    ASSERT_TRUE(t.wstrzymany()) << "screen so far:\n" << t.ekran();
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+    t.na_pierwszy_plan();
+    ASSERT_TRUE(czeka_na_tryb(t, tryb_pauzy(przed))) << "the pause did not take its mode again";
+    ASSERT_NO_FATAL_FAILURE(po_pauzie(t, "x"));
+    ASSERT_NO_FATAL_FAILURE(do_konca(t));
+    EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
+}
 
 // The job has stopped, and the program waits out the stop, the terminal in the shell's
 // mode.
@@ -1438,11 +1483,6 @@ INSTANTIATE_TEST_SUITE_P(
 // stop its handler saw, whatever the terminal has is the shell's, and after SIGSTOP,
 // which no handler sees, the settings the pause changes are the shell's from before and
 // every other one is as the shell left it.
-
-bool czeka_na_tryb(const Terminal &t, const termios &tryb)
-{
-    return spelni_sie([&] { return ten_sam_tryb(t.tryb(), tryb); });
-}
 
 // A text of the run, and then an answer, or where there is none, a key at the pause that
 // follows, once the terminal has the pause's mode.

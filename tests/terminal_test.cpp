@@ -1753,14 +1753,21 @@ void puszczony(Terminal &t, const termios &przed)
         << "a key typed at the shell was taken: " << linia;
 }
 
-// At the first pause, the shell takes the terminal back without a signal to the program.
-void bez_sygnalu_do_programu(Terminal &t, bool unshare)
+// At the first pause, the shell takes the terminal back without a signal to the program,
+// which is held where its pause meets the takeover until the shell has its mode on.
+void bez_sygnalu_do_programu(Terminal &t, const BezSygnalu &b, const Plik &kroki,
+                             const termios &powloki)
 {
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
-    if (unshare) {
+    if (b.unshare) {
         t.pisz("\x1c");
     } else {
         kill(t.zadanie(), SIGKILL);
+    }
+    ASSERT_TRUE(spelni_sie([&] { return kroki.tresc() == do_przejecia(b) + "!"; }))
+        << "not held where the pause meets the shell's takeover; calls: " << kroki.tresc();
+    if (b.edytor != nullptr) {
+        ASSERT_TRUE(czeka_na_tryb(t, powloki)) << "the shell put no mode of its own on";
     }
 }
 
@@ -1775,12 +1782,7 @@ TEST_P(UtraconyPierwszyPlan, ThePauseLetsTheTerminalGo)
     Terminal t(bez_sygnalu(GetParam(), kroki, puszczenie));
     const termios przed = t.tryb_na_poczatku();
     const termios powloki = GetParam().edytor != nullptr ? GetParam().edytor(przed) : przed;
-    ASSERT_NO_FATAL_FAILURE(bez_sygnalu_do_programu(t, unshare));
-    ASSERT_TRUE(spelni_sie([&] { return kroki.tresc() == do_przejecia(GetParam()) + "!"; }))
-        << "not held where the pause meets the shell's takeover; calls: " << kroki.tresc();
-    if (GetParam().edytor != nullptr) {
-        ASSERT_TRUE(czeka_na_tryb(t, powloki)) << "the shell put no mode of its own on";
-    }
+    ASSERT_NO_FATAL_FAILURE(bez_sygnalu_do_programu(t, GetParam(), kroki, powloki));
     std::ofstream(puszczenie.nazwa()) << "dalej";
     puszczony(t, powloki);
 }

@@ -453,9 +453,8 @@ void do_pierwszego_planu()
         oddaj_tryb();
         sigprocmask(SIG_SETMASK, &otwarte, nullptr);
         unsigned char nic = 0;
-        if (read(tty, &nic, 0) != 0) {
-            // Nothing to do: an error here is the terminal's or the orphaned group's.
-        }
+        // What it returns tells nothing more: the kernel has acted on where the pause is.
+        [[maybe_unused]] const ssize_t n = read(tty, &nic, 0);
         zablokuj();
     } while (nasz);
 }

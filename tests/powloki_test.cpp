@@ -23,10 +23,6 @@
 
 namespace {
 
-// How a job ended, for the mode a shell then gives its commands: it ran to its end, never
-// stopped; it ran to its end after a stop; or a signal killed it.
-enum class Koniec { sam, po_zatrzymaniu, sygnalem };
-
 // A shell, as runs of it show it (the design notes have each fact). While a job is stopped,
 // each gives its commands its own mode: bash, zsh, fish and mksh put it back at the stop,
 // and dash, which keeps none, the terminal's, which the program must have left as the
@@ -42,17 +38,17 @@ struct Powloki {
     // Puts back at `fg` the mode the job stopped in (fish, mksh): a `stty` typed at it
     // while the job is stopped reaches its own commands, not the job.
     bool tryb_zadania_przy_fg;
-    // The mode its commands get once a job is over, from the one they had (`swoj`) and
-    // the one the terminal had as the job ended (`zadania`), where the job ran to its end
-    // after a stop, or was killed.
-    termios (*po_zadaniu)(termios swoj, const termios &zadania, Koniec koniec);
+    // The mode its commands get once a job is over, from the one they had (`swoj`), the
+    // one the terminal had as the job ended (`zadania`), and whether the job was stopped
+    // or killed on the way rather than running to its end.
+    termios (*po_zadaniu)(termios swoj, const termios &zadania, bool przerwany);
 };
 
 // Takes the mode of a job that ran to its end without a stop as its own, and else puts its
 // own back (bash; mksh, which takes it only after status 0, the program's).
-termios jak_bash(termios swoj, const termios &zadania, Koniec koniec)
+termios jak_bash(termios swoj, const termios &zadania, bool przerwany)
 {
-    return koniec == Koniec::sam ? zadania : swoj;
+    return przerwany ? swoj : zadania;
 }
 
 // The job's mode, but for the local and output flags given, which it puts back its own.
@@ -67,19 +63,19 @@ const std::vector<Powloki> powloki = {
     {"bash", "kill %1", false, jak_bash},
     // Takes the job's, but for echo and line editing.
     {"zsh", "kill %1", false,
-     [](termios swoj, const termios &zadania, Koniec /*koniec*/) {
+     [](termios swoj, const termios &zadania, bool /*przerwany*/) {
          return zadania_poza(swoj, zadania, ECHO | ICANON, 0);
      }},
     // Takes the job's, but for echo, line editing, IEXTEN and output processing.
     {"fish", "kill (jobs -p %1); kill -CONT (jobs -p %1)", true,
-     [](termios swoj, const termios &zadania, Koniec /*koniec*/) {
+     [](termios swoj, const termios &zadania, bool /*przerwany*/) {
          return zadania_poza(swoj, zadania, ECHO | ICANON | IEXTEN, OPOST);
      }},
     {"mksh", "kill -TERM -- -$(jobs -p %1); kill -CONT -- -$(jobs -p %1)", true, jak_bash},
     // Keeps no mode: its commands get the terminal's, which the program leaves as the
     // shell's wherever it can.
     {"dash", "kill %1; kill -CONT %1", false,
-     [](termios swoj, const termios & /*zadania*/, Koniec /*koniec*/) { return swoj; }}};
+     [](termios swoj, const termios & /*zadania*/, bool /*przerwany*/) { return swoj; }}};
 
 void PrintTo(const Powloki &p, std::ostream *os)
 {
@@ -96,7 +92,7 @@ struct Sesja {
     // The terminal's mode as the job ends, where it is not that one: the user's `stty`
     // that the shell did not give the job, or the pause's own.
     std::optional<termios> zadania;
-    Koniec koniec = Koniec::sam;
+    bool przerwany = false;             // the job was stopped or killed on the way
     std::uint64_t przy_zatrzymaniu = 0; // the program's context switches when it stopped
     Plik kroki;                         // the preloaded program's terminal calls, where it is held
     Plik puszczenie;                    // written to let the held program go on
@@ -123,7 +119,7 @@ void sprawdz_tryb(Sesja &s)
 void sprawdz_po_zadaniu(Sesja &s)
 {
     const termios swoj = ze_stty(s.tryb);
-    const termios oczekiwany = s.powloka.po_zadaniu(swoj, s.zadania.value_or(swoj), s.koniec);
+    const termios oczekiwany = s.powloka.po_zadaniu(swoj, s.zadania.value_or(swoj), s.przerwany);
     const std::string tryb = sprawdz(s.p);
     EXPECT_TRUE(ten_sam_tryb(ze_stty(tryb), oczekiwany))
         << "the shell's commands get " << tryb << ", from " << s.tryb;
@@ -149,7 +145,7 @@ bool skonczyl(Sesja &s)
 // Stopped, and the shell at its prompt.
 void zatrzymany(Sesja &s)
 {
-    s.koniec = Koniec::po_zatrzymaniu;
+    s.przerwany = true;
     ASSERT_TRUE(spelni_sie([&] { return stan_procesu(s.program) == 'T'; })) << "not stopped";
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
 }
@@ -320,7 +316,7 @@ void kill_cont(Sesja &s)
 // The shell's way to end a stopped job.
 void zabij(Sesja &s)
 {
-    s.koniec = Koniec::sygnalem;
+    s.przerwany = true;
     s.p.pisz(std::string(s.powloka.zabij) + "\r");
     ASSERT_TRUE(skonczyl(s)) << "not ended by kill; screen:\n" << bez_sterowania(s.p.ekran());
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
@@ -328,7 +324,7 @@ void zabij(Sesja &s)
 
 void ctrl_c(Sesja &s)
 {
-    s.koniec = Koniec::sygnalem;
+    s.przerwany = true;
     s.p.pisz("\x03");
     ASSERT_TRUE(skonczyl(s)) << "not ended by Ctrl+C";
     ASSERT_TRUE(s.p.przy_zachecie()) << "no prompt; screen:\n" << bez_sterowania(s.p.ekran());
@@ -343,7 +339,7 @@ void wrapper_zabity(Sesja &s)
     const pid_t wrapper = rodzic(s.program);
     ASSERT_GT(wrapper, 1);
     s.zadania = s.p.tryb();
-    s.koniec = Koniec::sygnalem;
+    s.przerwany = true;
     kill(wrapper, SIGKILL);
     ASSERT_TRUE(skonczyl(s)) << "the program has not let the terminal go";
     s.p.pisz("\r");
@@ -365,7 +361,7 @@ void sigkill_i_stty_sane(Sesja &s)
     constexpr tcflag_t lokalne = ECHO | ICANON | IEXTEN | ISIG;
     EXPECT_EQ(tryb.c_lflag & lokalne, lokalne) << s.tryb;
     EXPECT_NE(tryb.c_iflag & IXON, 0U) << s.tryb;
-    s.koniec = Koniec::sam; // the last job, `stty`, ran to its end
+    s.przerwany = false; // the last job, `stty`, ran to its end
 }
 
 // What the user does at the pause, to the program's end, step by step.

@@ -27,7 +27,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-
 #include <ctime>
 
 #include <dlfcn.h>

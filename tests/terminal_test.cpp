@@ -883,6 +883,12 @@ TEST_F(JakoUnshare, UnderAnInitCtrlZStopsTheJobUntilFg)
     ASSERT_NO_FATAL_FAILURE(do_pauzy(t));
     t.pisz("\x1a");
     ASSERT_TRUE(t.wstrzymany()) << "screen so far:\n" << t.ekran();
+    // The shell is told of unshare's stop, which can come before the program's handler has
+    // given the shell its mode back and stopped it: `fg` comes once the program is stopped,
+    // as a user's comes once the prompt is back. (The namespace's first process is the init.)
+    const pid_t program = program_w_sesji(getsid(t.pid()));
+    ASSERT_TRUE(spelni_sie([&] { return stan_procesu(program) == 'T'; }))
+        << "the program did not stop";
     EXPECT_TRUE(ten_sam_tryb(t.tryb(), przed));
     t.na_pierwszy_plan();
     ASSERT_TRUE(czeka_na_tryb(t, tryb_pauzy(przed))) << "the pause did not take its mode again";
